@@ -1,0 +1,173 @@
+#include "os/sim/sim.h"
+
+#include <atomic>
+#include <cctype>
+#include <fstream>
+#include <unistd.h>
+
+#include "package/file_stream.h"
+
+namespace fs = std::filesystem;
+
+namespace orv::sim {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// An existing entry of the folder whose name matches ignoring letter case, or
+// the name as given.
+fs::path Component(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(folder / name, ec)) return folder / name;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (Upper(entry.path().filename().string()) == Upper(name)) return entry.path();
+  return folder / name;
+}
+
+}  // namespace
+
+TSimFileSystem::TSimFileSystem(fs::path root) : root_(std::move(root)) {}
+
+fs::path TSimFileSystem::HostPath(const std::string& windowsPath) const {
+  std::string path = windowsPath;
+  const bool absolute = path.size() >= 2 && path[1] == ':';
+  if (!absolute) path = currentFolder + path;
+  auto parts = SplitComponents(path);
+  fs::path host = root_;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i] == ".") continue;
+    if (parts[i] == "..") {
+      if (host != root_ && host.parent_path() != root_) host = host.parent_path();
+      continue;
+    }
+    const std::string name = i == 0 ? Upper(parts[i].substr(0, 1)) : parts[i];
+    host = Component(host, name);
+  }
+  return host;
+}
+
+std::unique_ptr<TStream> TSimFileSystem::Open(const std::string& path, os::TOpenMode mode) {
+  const fs::path host = HostPath(path);
+  if (fs::is_directory(host)) return nullptr;
+  switch (mode) {
+    case os::TOpenMode::Read:
+      return TStdFileStream::Open(host.string(), "rb");
+    case os::TOpenMode::Create:
+      for (const auto& failing : failingWrites)
+        if (HostPath(failing) == host) return nullptr;
+      return TStdFileStream::Open(host.string(), "wb");
+    case os::TOpenMode::ReadWrite:
+      return TStdFileStream::Open(host.string(), "r+b");
+  }
+  return nullptr;
+}
+
+bool TSimFileSystem::FileExists(const std::string& path) {
+  return fs::is_regular_file(HostPath(path));
+}
+
+bool TSimFileSystem::FolderExists(const std::string& path) {
+  return fs::is_directory(HostPath(path));
+}
+
+bool TSimFileSystem::DeleteFile(const std::string& path) {
+  const fs::path host = HostPath(path);
+  std::error_code ec;
+  return fs::is_regular_file(host) && fs::remove(host, ec);
+}
+
+bool TSimFileSystem::CreateFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::create_directory(HostPath(path), ec);
+}
+
+bool TSimFileSystem::RemoveFolder(const std::string& path) {
+  const fs::path host = HostPath(path);
+  std::error_code ec;
+  return fs::is_directory(host) && fs::is_empty(host) && fs::remove(host, ec);
+}
+
+std::vector<std::string> TSimFileSystem::ListFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(HostPath(folder), ec))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+void TSimFileSystem::WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+  const fs::path host = HostPath(path);
+  fs::create_directories(host.parent_path());
+  std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                              static_cast<std::streamsize>(data.size()));
+}
+
+std::vector<uint8_t> TSimFileSystem::ReadFile(const std::string& path) {
+  std::ifstream in(HostPath(path), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void TSimProcess::PumpMessages() {
+  ++pumps;
+  if (onPump) onPump();
+}
+
+int TSimProcess::MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
+                            unsigned flags) {
+  messageBoxes.push_back({owner, text, caption, flags});
+  if (messageBoxAnswers.empty()) return os::kIdOk;
+  const int answer = messageBoxAnswers.front();
+  messageBoxAnswers.pop_front();
+  return answer;
+}
+
+unsigned TSimProcess::WinExec(const std::string& commandLine, int show) {
+  launched.push_back(commandLine);
+  return 33;
+}
+
+void TSimProcess::EndProcess(int code) { throw os::TProcessEnded{code}; }
+
+namespace {
+fs::path FreshRoot() {
+  static std::atomic<int> counter{0};
+  fs::path root = fs::temp_directory_path() /
+                  ("orv-sim-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(root);
+  fs::create_directories(root / "C");
+  return root;
+}
+}  // namespace
+
+TSimMachine::TSimMachine() : root(FreshRoot()), files(root) {
+  files.WriteFile("C:\\Downloads\\.keep", {});
+  files.CreateFolder("C:\\Users");
+  os::CreateFolders(files, files.tempPath);
+}
+
+TSimMachine::~TSimMachine() {
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+}  // namespace orv::sim

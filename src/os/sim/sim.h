@@ -1,0 +1,90 @@
+// The simulated machine: a file system under a host folder with drive letters
+// mapped into it, and a process whose ends and message boxes are recorded, so
+// that native tests run the core end to end in milliseconds.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+
+namespace orv::sim {
+
+// Maps "C:\a\b" to <root>/C/a/b. Letter case of existing components is
+// ignored, as on Windows.
+class TSimFileSystem : public os::TFileSystem {
+ public:
+  explicit TSimFileSystem(std::filesystem::path root);
+
+  std::unique_ptr<TStream> Open(const std::string& path, os::TOpenMode mode) override;
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  bool DeleteFile(const std::string& path) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFolder(const std::string& path) override;
+  std::vector<std::string> ListFiles(const std::string& folder) override;
+  std::string TempPath() override { return tempPath; }
+  std::string ModulePath() override { return modulePath; }
+
+  // The host path a Windows path maps to.
+  std::filesystem::path HostPath(const std::string& windowsPath) const;
+  // Test helpers working on Windows paths.
+  void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
+  std::vector<uint8_t> ReadFile(const std::string& path);
+
+  std::string tempPath = "C:\\Users\\user\\Temp\\";
+  std::string modulePath = "C:\\Downloads\\setup.exe";
+  std::string currentFolder = "C:\\Downloads\\";
+  // Paths whose opening for writing fails, to inject write failures.
+  std::vector<std::string> failingWrites;
+
+ private:
+  std::filesystem::path root_;
+};
+
+struct TMessageBoxCall {
+  os::TWindow owner;
+  std::string text;
+  std::string caption;
+  unsigned flags;
+};
+
+class TSimProcess : public os::TProcess {
+ public:
+  std::string CommandLine() override { return commandLine; }
+  void PumpMessages() override;
+  void Sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
+  int MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
+                 unsigned flags) override;
+  unsigned WinExec(const std::string& commandLine, int show) override;
+  [[noreturn]] void EndProcess(int code) override;
+
+  std::string commandLine = "setup.exe";
+  int pumps = 0;
+  std::vector<unsigned> sleeps;
+  std::vector<TMessageBoxCall> messageBoxes;
+  std::deque<int> messageBoxAnswers;  // answers in order; kIdOk when empty
+  std::vector<std::string> launched;  // WinExec command lines
+  std::function<void()> onPump;       // runs inside PumpMessages, e.g. a close request
+};
+
+// A whole simulated machine in a fresh temporary host folder, removed again
+// when the machine is destroyed.
+class TSimMachine {
+ public:
+  TSimMachine();
+  ~TSimMachine();
+  TSimMachine(const TSimMachine&) = delete;
+  TSimMachine& operator=(const TSimMachine&) = delete;
+
+  os::TOs Os() { return os::TOs{files, process}; }
+
+  std::filesystem::path root;
+  TSimFileSystem files;
+  TSimProcess process;
+};
+
+}  // namespace orv::sim

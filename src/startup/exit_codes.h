@@ -1,0 +1,15 @@
+// The process exit codes, the one place that defines them. Deployment tools
+// read them, so their values never change.
+#pragma once
+
+namespace orv {
+
+enum TExitCode : int {
+  kExitFinished = 0,        // the installation finished (also test mode)
+  kExitCancelled = 1,       // the user cancelled: language dialog, cancel confirmation, disk prompt
+  kExitCorrupt = 2,         // the package is damaged
+  kExitRefused = 3,         // a start-up check refused the installation
+  kExitItemsFailed = 4,     // the installation finished, but some items failed
+};
+
+}  // namespace orv
