@@ -58,6 +58,9 @@ class TProcess {
  public:
   virtual ~TProcess() = default;
   virtual std::string CommandLine() = 0;
+  // The hidden top-level window that owns the taskbar button and every
+  // start-up message box.
+  virtual TWindow ApplicationWindow() = 0;
   // Lets pending window messages of this thread through.
   virtual void PumpMessages() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;

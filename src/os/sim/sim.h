@@ -55,6 +55,8 @@ struct TMessageBoxCall {
 class TSimProcess : public os::TProcess {
  public:
   std::string CommandLine() override { return commandLine; }
+  os::TWindow ApplicationWindow() override { return kApplicationWindow; }
+  static constexpr os::TWindow kApplicationWindow = 0xA990;
   void PumpMessages() override;
   void Sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
   int MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
