@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,13 @@ class TProcess {
   // tests observe every end and its code.
   [[noreturn]] virtual void EndProcess(int code) = 0;
 };
+
+// Ends the process through the OS layer. The compiler cannot see that a
+// virtual call never returns, so a return is turned into an abort.
+[[noreturn]] inline void Terminate(TProcess& process, int code) {
+  process.EndProcess(code);
+  std::abort();
+}
 
 // Thrown by the simulated machine's EndProcess.
 struct TProcessEnded {
