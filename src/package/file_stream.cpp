@@ -1,9 +1,12 @@
 #include "package/file_stream.h"
 
+// MinGW's off_t is 32 bits wide; its 64-bit seek calls take long long.
 #ifdef _WIN32
 #define fseeko _fseeki64
 #define ftello _ftelli64
-using off_t = long long;
+using TFileOffset = long long;
+#else
+using TFileOffset = off_t;
 #endif
 
 namespace orv {
@@ -30,16 +33,16 @@ int64_t TStdFileStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TStdFileStream::Seek(int64_t position) {
-  if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) return -1;
+  if (position < 0 || fseeko(file_, static_cast<TFileOffset>(position), SEEK_SET) != 0) return -1;
   return position;
 }
 
 int64_t TStdFileStream::Position() const { return static_cast<int64_t>(ftello(file_)); }
 
 int64_t TStdFileStream::Size() {
-  const off_t here = ftello(file_);
+  const TFileOffset here = ftello(file_);
   if (fseeko(file_, 0, SEEK_END) != 0) return -1;
-  const off_t size = ftello(file_);
+  const TFileOffset size = ftello(file_);
   fseeko(file_, here, SEEK_SET);
   return static_cast<int64_t>(size);
 }
