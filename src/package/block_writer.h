@@ -20,6 +20,8 @@ struct TLzmaOptions {
 class TCompressedBlockWriter {
  public:
   // compressed: LZMA with the given options, else the content is stored as is.
+  // Options the reader would refuse (lc above 8, lp or pb above 4, lc + lp
+  // above 4, a dictionary below 4 KiB or above 32 MiB) fail every Write.
   TCompressedBlockWriter(TStream& out, bool compressed, const TLzmaOptions& options = {});
   ~TCompressedBlockWriter();
   TCompressedBlockWriter(const TCompressedBlockWriter&) = delete;
@@ -35,7 +37,8 @@ class TCompressedBlockWriter {
   TImpl* impl_;
 };
 
-// A whole block in memory, for tests and small items.
+// A whole block in memory, for tests and small items; empty when the options
+// are refused.
 std::vector<uint8_t> EncodeBlock(const std::vector<uint8_t>& content, bool compressed,
                                  const TLzmaOptions& options = {});
 // Cuts an already made stored stream into chunks behind a header, as is: tests
