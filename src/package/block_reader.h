@@ -22,8 +22,10 @@ enum class TBlockError {
   None,
   BadHeader,    // short header, header CRC mismatch, or stored size past the source's end
   Corrupt,      // chunk CRC mismatch, LZMA data error, stray bytes that are no chunk
-  Truncated,    // the source or the block ended before the content asked for
-  Unsupported,  // properties header unreadable or invalid, dictionary above 32 MiB
+  Truncated,    // the source or the block ended before the content asked for, even
+                // before the 5-byte properties header was complete
+  Unsupported,  // properties byte above 224 or beyond the decoder (lc + lp above 4),
+                // dictionary above 32 MiB
   OutOfMemory,  // the decoder's state could not be allocated
 };
 const char* BlockErrorName(TBlockError error);
@@ -38,7 +40,9 @@ class TCustomDecompressor {
   virtual ~TCustomDecompressor() = default;
   // Writes exactly count content bytes; false (with Error() set) when it cannot.
   virtual bool Decompress(void* buffer, size_t count) = 0;
-  // Forgets the stream: the next Decompress reads a new properties header.
+  // Forgets the stream and any error: the next Decompress reads a new
+  // properties header from the input source. Input read ahead is dropped, so
+  // the caller places its source at the next stream first.
   virtual void Reset() = 0;
   TBlockError Error() const { return error_; }
 
@@ -61,14 +65,20 @@ class TLZMADecompressor : public TCustomDecompressor {
   ~TLZMADecompressor() override;
   bool Decompress(void* buffer, size_t count) override;
   void Reset() override;
+  // Where the decoder's model and dictionary come from; before the first
+  // Decompress only (later calls are ignored). Callers that budget memory, and
+  // tests that refuse it, pass their own.
+  void SetAllocator(const lzma_allocator* allocator);
 
  private:
   bool StartDecoder();
+  bool TakeInput(uint8_t* buffer, size_t count);
   bool FillInput();
+  bool Fail(TBlockError error);
 
   bool inputExhausted_ = false;
   bool started_ = false;
-  uint32_t dictionarySize_ = 0;  // of the live decoder, so a Reset to equal properties reuses it
+  bool streamEnded_ = false;  // the end marker came: nothing more to decode
   lzma_stream stream_ = LZMA_STREAM_INIT;
   bool streamLive_ = false;
   static constexpr size_t kInputSize = 65536;
@@ -84,9 +94,13 @@ class TCompressedBlockReader {
   TCompressedBlockReader(const TCompressedBlockReader&) = delete;
   TCompressedBlockReader& operator=(const TCompressedBlockReader&) = delete;
 
-  // False when the header failed its checks; Error() then says BadHeader.
+  // False when the block is refused before any byte of it is handed out:
+  // Error() says BadHeader when the header failed its checks, Corrupt when the
+  // stored size leaves 1 to 4 stray bytes after the last chunk, OutOfMemory
+  // when the decompressor could not be made.
   bool Ready() const { return ready_; }
-  // The first error met; it stays, and every later Read fails.
+  // The first error met; it stays, and every later Read fails. Damage in
+  // stored bytes the decoder read ahead fails the Read that met it.
   TBlockError Error() const { return error_; }
   bool Compressed() const { return decompressor_ != nullptr; }
   uint32_t StoredSize() const { return storedSize_; }
@@ -109,6 +123,7 @@ class TCompressedBlockReader {
   std::unique_ptr<TCustomDecompressor> decompressor_;
   uint32_t storedSize_ = 0;
   uint32_t storedLeft_ = 0;
+  int64_t blockEnd_ = 0;  // source position just past the block
   bool ready_ = false;
   TBlockError error_ = TBlockError::None;
   int64_t chunkOffset_ = -1;
