@@ -62,6 +62,10 @@ class TProcess {
   // The hidden top-level window that owns the taskbar button and every
   // start-up message box.
   virtual TWindow ApplicationWindow() = 0;
+  // The application window's caption: what the taskbar button shows.
+  virtual void SetApplicationTitle(const std::string& title) {}
+  // Shows the application window (and so the taskbar button), or hides it.
+  virtual void ShowApplicationWindow(bool show) {}
   // Lets pending window messages of this thread through.
   virtual void PumpMessages() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;
@@ -86,10 +90,105 @@ struct TProcessEnded {
   int code;
 };
 
+// Registry value types, numbered as the system numbers them, so that values
+// pass between the core and the registry unchanged.
+enum class TRegType : uint32_t {
+  None = 0,
+  String = 1,        // REG_SZ
+  ExpandString = 2,  // REG_EXPAND_SZ
+  Binary = 3,        // REG_BINARY
+  Dword = 4,         // REG_DWORD (little-endian)
+  DwordBigEndian = 5,
+  Link = 6,
+  MultiString = 7,
+  Qword = 11,
+};
+
+// The predefined root keys are 0x80000000 + n: 0 classes root, 1 current
+// user, 2 local machine, 3 users, 4 performance data, 5 current config, 6 dyn
+// data.
+using TRegRoot = uint32_t;
+constexpr TRegRoot kRegRootBase = 0x80000000u;
+constexpr TRegRoot kHkeyClassesRoot = kRegRootBase + 0;
+constexpr TRegRoot kHkeyCurrentUser = kRegRootBase + 1;
+constexpr TRegRoot kHkeyLocalMachine = kRegRootBase + 2;
+constexpr TRegRoot kHkeyUsers = kRegRootBase + 3;
+constexpr TRegRoot kHkeyDynData = kRegRootBase + 6;
+// True for the seven predefined roots: any other number would be taken by the
+// system as a handle of ours, so it is never passed on.
+inline bool IsPredefinedRoot(TRegRoot root) { return root >= kHkeyClassesRoot && root <= kHkeyDynData; }
+
+struct TRegValue {
+  TRegType type = TRegType::None;
+  std::vector<uint8_t> data;  // as stored, a string's terminating 0 included
+};
+
+// An open key. Closed when destroyed.
+class TRegistryKey {
+ public:
+  virtual ~TRegistryKey() = default;
+  // False when the value is missing or cannot be read. An empty name is the
+  // key's default value.
+  virtual bool QueryValue(const std::string& name, TRegValue& value) = 0;
+  virtual std::vector<std::string> SubkeyNames() = 0;
+  virtual std::vector<std::string> ValueNames() = 0;
+};
+
+class TRegistry {
+ public:
+  virtual ~TRegistry() = default;
+  // Opens an existing key for reading only (it creates nothing and asks for
+  // no write access, so a standard user can read machine-wide keys); nullptr
+  // when the key is missing, the root is not a predefined one, or reading is
+  // denied.
+  virtual std::unique_ptr<TRegistryKey> OpenForReading(TRegRoot root, const std::string& path) = 0;
+};
+
+// A top-level window as the enumeration reports it.
+struct TTopWindow {
+  TWindow handle = 0;
+  std::string title;
+  bool ours = false;  // belongs to this process
+};
+
+struct TLocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class TSystem {
+ public:
+  virtual ~TSystem() = default;
+  // The version number as GetVersion reports it: major version in the low
+  // byte, minor version in the next, the top bit set on the Windows 9x family.
+  virtual uint32_t Version() = 0;
+  // The user's default language identifier (LANGID).
+  virtual uint16_t UserLanguage() = 0;
+  // True when the user's access token lists the Administrators group, also
+  // when the process runs without elevated rights; always true on the 9x family.
+  virtual bool IsAdministrator() = 0;
+  // Every top-level window, hidden ones too, in the system's order (top of the
+  // Z-order first).
+  virtual std::vector<TTopWindow> TopLevelWindows() = 0;
+  // Posts a close request (WM_CLOSE) to a window; does not wait for it.
+  virtual void PostCloseRequest(TWindow window) = 0;
+  // The file-system name of an existing path's last component, in its long
+  // form and with its stored letter case; false when the path does not exist.
+  virtual bool LongFileName(const std::string& path, std::string& name) = 0;
+  // The name the shell shows for a path, which may be translated and is not
+  // a file-system name; empty when there is none.
+  virtual std::string DisplayName(const std::string& path) = 0;
+  // Opens a document or address with its associated program; false when the
+  // shell could not.
+  virtual bool ShellOpen(TWindow owner, const std::string& target) = 0;
+  virtual TLocalTime LocalTime() = 0;
+};
+
 // The services together, handed to the core by the program entry or a test.
 struct TOs {
   TFileSystem& files;
   TProcess& process;
+  TRegistry& registry;
+  TSystem& system;
 };
 
 // Joins a folder and a name with exactly one backslash between them.

@@ -1,6 +1,7 @@
 // The simulated machine: a file system under a host folder with drive letters
-// mapped into it, and a process whose ends and message boxes are recorded, so
-// that native tests run the core end to end in milliseconds.
+// mapped into it, a process whose ends and message boxes are recorded, an
+// in-memory registry and configurable system services, so that native tests
+// run the core end to end in milliseconds.
 #pragma once
 
 #include <deque>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "os/os.h"
+#include "os/sim/registry.h"
+#include "os/sim/system.h"
 
 namespace orv::sim {
 
@@ -57,6 +60,8 @@ class TSimProcess : public os::TProcess {
   std::string CommandLine() override { return commandLine; }
   os::TWindow ApplicationWindow() override { return kApplicationWindow; }
   static constexpr os::TWindow kApplicationWindow = 0xA990;
+  void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
+  void ShowApplicationWindow(bool show) override { applicationWindowShown = show; }
   void PumpMessages() override;
   void Sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
   int MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
@@ -65,6 +70,8 @@ class TSimProcess : public os::TProcess {
   [[noreturn]] void EndProcess(int code) override;
 
   std::string commandLine = "setup.exe";
+  std::string applicationTitle = "*";
+  bool applicationWindowShown = false;
   int pumps = 0;
   std::vector<unsigned> sleeps;
   std::vector<TMessageBoxCall> messageBoxes;
@@ -82,11 +89,13 @@ class TSimMachine {
   TSimMachine(const TSimMachine&) = delete;
   TSimMachine& operator=(const TSimMachine&) = delete;
 
-  os::TOs Os() { return os::TOs{files, process}; }
+  os::TOs Os() { return os::TOs{files, process, registry, system}; }
 
   std::filesystem::path root;
   TSimFileSystem files;
   TSimProcess process;
+  TSimRegistry registry;
+  TSimSystem system{files};
 };
 
 }  // namespace orv::sim

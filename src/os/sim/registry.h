@@ -1,0 +1,38 @@
+// The simulated machine's registry: typed values in memory under the
+// predefined roots, with helpers that let tests set up and inspect keys.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "os/os.h"
+
+namespace orv::sim {
+
+class TSimRegistry : public os::TRegistry {
+ public:
+  std::unique_ptr<os::TRegistryKey> OpenForReading(os::TRegRoot root, const std::string& path) override;
+
+  // Test helpers. Setting a value creates its key and every missing parent.
+  void CreateKey(os::TRegRoot root, const std::string& path);
+  void SetValue(os::TRegRoot root, const std::string& path, const std::string& name, os::TRegValue value);
+  void SetString(os::TRegRoot root, const std::string& path, const std::string& name, const std::string& text);
+  void SetDword(os::TRegRoot root, const std::string& path, const std::string& name, uint32_t number);
+  bool KeyExists(os::TRegRoot root, const std::string& path) const;
+  size_t KeyCount() const { return keys_.size(); }
+  // Keys whose opening is refused, as for a key the user may not read.
+  void DenyReading(os::TRegRoot root, const std::string& path);
+
+  struct TKey {
+    std::string name;  // the last component as created
+    std::map<std::string, std::pair<std::string, os::TRegValue>> values;  // by upper-cased name
+    bool denied = false;
+  };
+
+ private:
+  TKey* Find(os::TRegRoot root, const std::string& path);
+  std::map<std::string, TKey> keys_;  // by upper-cased "root\path"
+};
+
+}  // namespace orv::sim

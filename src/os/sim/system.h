@@ -1,0 +1,70 @@
+// The simulated machine's system services: a configurable version, user
+// language and administrator state, a list of top-level windows that records
+// close requests, shell names of paths, and a fixed clock.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "os/os.h"
+
+namespace orv::sim {
+
+class TSimFileSystem;
+
+// GetVersion numbers of a few systems, for tests.
+constexpr uint32_t kVersion95 = 0x80000004u | (0u << 8);
+constexpr uint32_t kVersion98 = 0x80000004u | (10u << 8);
+constexpr uint32_t kVersionMe = 0x80000004u | (90u << 8);
+constexpr uint32_t kVersionNt4 = 0x4u;
+constexpr uint32_t kVersion2000 = 0x5u;
+constexpr uint32_t kVersionXp = 0x5u | (1u << 8);
+constexpr uint32_t kVersion2003 = 0x5u | (2u << 8);
+constexpr uint32_t kVersionVista = 0x6u;
+constexpr uint32_t kVersion7 = 0x6u | (1u << 8);
+constexpr uint32_t kVersion8 = 0x6u | (2u << 8);
+constexpr uint32_t kVersion10 = 0xAu;
+
+struct TSimWindow {
+  os::TWindow handle;
+  std::string title;
+  bool ours = false;
+  // Closes at once when asked (removed from the list), as a program that
+  // handles the request before the next look would.
+  bool closesWhenAsked = false;
+};
+
+class TSimSystem : public os::TSystem {
+ public:
+  explicit TSimSystem(TSimFileSystem& files) : files_(files) {}
+
+  uint32_t Version() override { return version; }
+  uint16_t UserLanguage() override { return userLanguage; }
+  bool IsAdministrator() override { return administrator; }
+  std::vector<os::TTopWindow> TopLevelWindows() override;
+  void PostCloseRequest(os::TWindow window) override;
+  bool LongFileName(const std::string& path, std::string& name) override;
+  std::string DisplayName(const std::string& path) override;
+  bool ShellOpen(os::TWindow owner, const std::string& target) override;
+  os::TLocalTime LocalTime() override { return localTime; }
+
+  uint32_t version = kVersionXp;
+  uint16_t userLanguage = 1033;
+  bool administrator = true;
+  std::vector<TSimWindow> windows;  // top of the Z-order first
+  std::vector<os::TWindow> closeRequests;
+  // Short (8.3) aliases of existing paths: upper-cased alias path -> long path.
+  std::map<std::string, std::string> shortNames;
+  // Names the shell shows: upper-cased path -> display name. Without an entry
+  // the display name is the file name.
+  std::map<std::string, std::string> displayNames;
+  std::vector<std::string> shellOpened;
+  os::TLocalTime localTime{2024, 5, 17, 9, 30, 15, 250};
+
+ private:
+  std::string Resolve(const std::string& path) const;
+  TSimFileSystem& files_;
+};
+
+}  // namespace orv::sim
