@@ -11,6 +11,10 @@
 
 #include "package/stream.h"
 
+namespace orv::ui {
+class TBackend;
+}
+
 namespace orv::os {
 
 // An opaque window handle (an HWND on Windows); 0 means no window.
@@ -189,6 +193,8 @@ struct TOs {
   TProcess& process;
   TRegistry& registry;
   TSystem& system;
+  // The GUI layer: windows on Windows, plain objects in tests.
+  ui::TBackend& ui;
 };
 
 // Joins a folder and a name with exactly one backslash between them.

@@ -1,7 +1,7 @@
 // The simulated machine: a file system under a host folder with drive letters
 // mapped into it, a process whose ends and message boxes are recorded, an
-// in-memory registry and configurable system services, so that native tests
-// run the core end to end in milliseconds.
+// in-memory registry, configurable system services and a headless GUI, so that
+// native tests run the core end to end in milliseconds.
 #pragma once
 
 #include <deque>
@@ -13,6 +13,7 @@
 #include "os/os.h"
 #include "os/sim/registry.h"
 #include "os/sim/system.h"
+#include "ui/headless/headless_backend.h"
 
 namespace orv::sim {
 
@@ -89,13 +90,15 @@ class TSimMachine {
   TSimMachine(const TSimMachine&) = delete;
   TSimMachine& operator=(const TSimMachine&) = delete;
 
-  os::TOs Os() { return os::TOs{files, process, registry, system}; }
+  os::TOs Os() { return os::TOs{files, process, registry, system, ui}; }
 
   std::filesystem::path root;
   TSimFileSystem files;
   TSimProcess process;
   TSimRegistry registry;
   TSimSystem system{files};
+  // A test drives the forms it shows through onModal and the user's actions.
+  ui::headless::THeadlessBackend ui;
 };
 
 }  // namespace orv::sim

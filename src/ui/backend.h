@@ -1,0 +1,20 @@
+// The GUI layer's backend: what makes forms and controls real. The Win32 one
+// creates windows; the headless one keeps the objects as they are, for tests.
+#pragma once
+
+#include "ui/form.h"
+
+namespace orv::ui {
+
+class TBackend {
+ public:
+  virtual ~TBackend() = default;
+  // A control was added to a form, perhaps one already shown.
+  virtual void ControlAdded(TControl& control) = 0;
+  // Makes the form and its controls real, before it is first shown.
+  virtual void Realise(TForm& form) = 0;
+  // Serves the user while the form, already shown, is in its modal run.
+  virtual void RunModal(TForm& form) = 0;
+};
+
+}  // namespace orv::ui

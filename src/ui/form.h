@@ -1,0 +1,64 @@
+// A form: a top-level window with its controls, shown beside others or run
+// modally. Its backend makes it real; the form decides when it may close.
+#pragma once
+
+#include <functional>
+
+#include "ui/control.h"
+#include "ui/controls.h"
+
+namespace orv::ui {
+
+class TBackend;
+
+class TForm : public TControl {
+ public:
+  // Dialog: a fixed dialog frame without icon, minimise or maximise box.
+  // Window: a fixed frame with caption, system menu, icon and minimise box.
+  enum TStyle { Dialog, Window };
+
+  explicit TForm(TBackend& backend, TStyle style = Dialog);
+  ~TForm() override;
+
+  TBackend& Backend() const { return backend_; }
+  TStyle Style() const { return style_; }
+
+  // The size of the area inside the frame, which the controls' positions
+  // are relative to.
+  void SetClientSize(int width, int height) { SetSize(width, height); }
+  // Centred on the screen whenever it is shown, instead of at its position.
+  bool Centred() const { return centred_; }
+  void SetCentred(bool centred) { centred_ = centred; }
+
+  // Showing a form for the first time makes it real through the backend.
+  void SetVisible(bool visible) override;
+  // Shows the form and returns when it has closed, with its modal result.
+  int ShowModal();
+  bool InModalRun() const { return inModalRun_; }
+  // Asks the close query; when it agrees, the form hides and a modal run
+  // ends (with kResultCancel unless a result was set). True when it closed.
+  bool Close();
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+
+  // The first usable button of the form with the role, or nullptr.
+  TButton* DefaultButton();
+  TButton* CancelButton();
+
+  // Asked before the form closes by any means (caption bar, keyboard or the
+  // program); returning false keeps it open.
+  std::function<bool()> onCloseQuery;
+  std::function<void()> onMinimize;
+  std::function<void()> onRestore;
+  // The program became the active one again.
+  std::function<void()> onActivateApp;
+
+ private:
+  TBackend& backend_;
+  TStyle style_;
+  bool centred_ = true;
+  bool inModalRun_ = false;
+  int modalResult_ = kResultNone;
+};
+
+}  // namespace orv::ui

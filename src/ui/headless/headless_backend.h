@@ -1,0 +1,72 @@
+// The headless backend: forms stay plain objects, and a test stands in for
+// the user, clicking, typing and closing through the functions below, with
+// the same rules a real window would apply (a hidden or disabled control
+// takes no input).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/canvas.h"
+
+namespace orv::ui::headless {
+
+class THeadlessBackend : public TBackend {
+ public:
+  void ControlAdded(TControl&) override {}
+  void Realise(TForm&) override {}
+  // Hands the form to onModal, the test's stand-in for the user. A form still
+  // open afterwards would wait for ever on a real screen; here it is a fault
+  // of the test or of the form, and throws.
+  void RunModal(TForm& form) override;
+
+  std::function<void(TForm&)> onModal;
+  // How many modal runs there were.
+  int modalRuns = 0;
+};
+
+// The user's actions. Each returns false, and changes nothing, when a user
+// could not do it: the control or its form is hidden, or it is disabled.
+bool Click(TControl& control);
+// Enter and Escape click the form's default and cancel buttons.
+bool PressEnter(TForm& form);
+bool PressEscape(TForm& form);
+// The caption bar's close button; true when the form agreed to close.
+bool PressCloseButton(TForm& form);
+bool Pick(TItemList& list, int index);
+bool Type(TEdit& edit, const std::string& text);
+
+// One drawing operation of a paint handler.
+struct TPaintCall {
+  enum TKind { FillRect, ProgramIcon, Bitmap };
+  TKind kind = FillRect;
+  TRect rect;  // where it went; a bitmap's or icon's own size
+  TColor color = 0;
+  TTransparency transparency;
+  bool operator==(const TPaintCall&) const = default;
+};
+
+// The system's standard icon size, which the recorded icon takes.
+constexpr int kIconSize = 32;
+
+class TRecordingCanvas : public TCanvas {
+ public:
+  TRecordingCanvas(int width, int height) : width_(width), height_(height) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void FillRect(const TRect& rect, TColor color) override;
+  void DrawProgramIcon(int x, int y) override;
+  void DrawBitmap(const TBitmap& bitmap, int x, int y, const TTransparency& transparency) override;
+
+  std::vector<TPaintCall> calls;
+
+ private:
+  int width_, height_;
+};
+
+// Paints the box as the screen would, and returns what it drew.
+std::vector<TPaintCall> Paint(TPaintBox& box);
+
+}  // namespace orv::ui::headless
