@@ -29,17 +29,25 @@ void TSimSystem::PostCloseRequest(os::TWindow window) {
   if (found != windows.end() && found->closesWhenAsked) windows.erase(found);
 }
 
-// The path with its short aliases replaced by the long paths they stand for.
+void TSimSystem::AddShortName(const std::string& longPath, const std::string& alias) {
+  const auto slash = longPath.find_last_of('\\');
+  shortNames_[Upper(longPath.substr(0, slash) + "\\" + alias)] = longPath.substr(slash + 1);
+}
+
+// The path with each short alias replaced by the long name it stands for.
 std::string TSimSystem::Resolve(const std::string& path) const {
-  const std::string upper = Upper(path);
-  // Longest alias first, so that a nested alias wins over its parent's.
-  for (auto it = shortNames.rbegin(); it != shortNames.rend(); ++it) {
-    const auto& [alias, longPath] = *it;
-    const bool prefix = upper.compare(0, alias.size(), alias) == 0 &&
-                        (upper.size() == alias.size() || upper[alias.size()] == '\\');
-    if (prefix) return longPath + path.substr(alias.size());
+  std::string resolved;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string candidate = resolved + path.substr(start, end - start);
+    const auto found = shortNames_.find(Upper(candidate));
+    resolved = found == shortNames_.end() ? candidate : resolved + found->second;
+    if (end < path.size()) resolved += '\\';
+    start = end + 1;
   }
-  return path;
+  return resolved;
 }
 
 bool TSimSystem::LongFileName(const std::string& path, std::string& name) {

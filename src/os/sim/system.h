@@ -54,8 +54,8 @@ class TSimSystem : public os::TSystem {
   bool administrator = true;
   std::vector<TSimWindow> windows;  // top of the Z-order first
   std::vector<os::TWindow> closeRequests;
-  // Short (8.3) aliases of existing paths: upper-cased alias path -> long path.
-  std::map<std::string, std::string> shortNames;
+  // Gives an existing entry a short (8.3) alias that names it in any path.
+  void AddShortName(const std::string& longPath, const std::string& alias);
   // Names the shell shows: upper-cased path -> display name. Without an entry
   // the display name is the file name.
   std::map<std::string, std::string> displayNames;
@@ -65,6 +65,8 @@ class TSimSystem : public os::TSystem {
  private:
   std::string Resolve(const std::string& path) const;
   TSimFileSystem& files_;
+  // Upper-cased long parent path + "\" + alias -> the entry's long name.
+  std::map<std::string, std::string> shortNames_;
 };
 
 }  // namespace orv::sim
