@@ -1,0 +1,36 @@
+// The file system as Win32 gives it: files opened through CreateFileA, folders,
+// the temporary folder and the program's own path.
+#pragma once
+
+#include "os/os.h"
+
+namespace orv::win32 {
+
+class TWin32FileSystem : public os::TFileSystem {
+ public:
+  // How long Open(Read) keeps trying while another process holds the file
+  // without sharing it, and how long it waits between attempts.
+  static constexpr unsigned kSharingRetryMs = 1500;
+  static constexpr unsigned kSharingPollMs = 50;
+
+  std::unique_ptr<TStream> Open(const std::string& path, os::TOpenMode mode) override;
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  bool DeleteFile(const std::string& path) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFolder(const std::string& path) override;
+  std::vector<std::string> ListFiles(const std::string& folder) override;
+  std::string TempPath() override;
+  std::string ModulePath() override;
+  // File details (file_details.cpp).
+  std::string WindowsFolder() override;
+  std::string SystemFolder() override;
+  bool LastWriteTime(const std::string& path, os::TFileTime& time) override;
+  bool SetFileTimes(const std::string& path, os::TFileTime creation, os::TFileTime access,
+                    os::TFileTime write) override;
+  uint32_t Attributes(const std::string& path) override;
+  bool SetAttributes(const std::string& path, uint32_t attributes) override;
+  bool MoveReplace(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace orv::win32

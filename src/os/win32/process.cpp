@@ -1,0 +1,49 @@
+#include "os/win32/process.h"
+
+#include "os/win32/application_window.h"
+
+namespace orv::win32 {
+
+namespace {
+
+HWND AsHandle(os::TWindow window) { return reinterpret_cast<HWND>(window); }
+
+}  // namespace
+
+std::string TWin32Process::CommandLine() {
+  const char* line = GetCommandLineA();
+  return line ? line : "";
+}
+
+os::TWindow TWin32Process::ApplicationWindow() {
+  return reinterpret_cast<os::TWindow>(ApplicationWindowHandle());
+}
+
+void TWin32Process::PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // The quit request belongs to the message loop that runs later; put it
+      // back for that loop to see.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void TWin32Process::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+int TWin32Process::MessageBox(os::TWindow owner, const std::string& text,
+                              const std::string& caption, unsigned flags) {
+  return MessageBoxA(AsHandle(owner), text.c_str(), caption.c_str(), flags);
+}
+
+unsigned TWin32Process::WinExec(const std::string& commandLine, int show) {
+  return ::WinExec(commandLine.c_str(), static_cast<UINT>(show));
+}
+
+void TWin32Process::EndProcess(int code) { ExitProcess(static_cast<UINT>(code)); }
+
+}  // namespace orv::win32
