@@ -1,0 +1,199 @@
+// orvdrive: the GUI automation driver of the end-to-end tests. It runs in the
+// same Wine prefix as the program under test, finds its windows, reads and
+// sets their texts and presses their buttons, and prints what it sees as one
+// JSON object per line. Exit codes: 0 done, 1 not found or timed out, 2 usage.
+//
+//   orvdrive temp                              the temporary folder (GetTempPathA)
+//   orvdrive windows [FILTER]                  top-level windows
+//   orvdrive wait [FILTER] [--timeout MS]      the first matching top-level window
+//   orvdrive gone HWND [--timeout MS]          wait until a window no longer exists
+//   orvdrive children HWND                     every descendant window
+//   orvdrive text HWND                         a window's text
+//   orvdrive settext HWND TEXT                 set a window's text (WM_SETTEXT)
+//   orvdrive click HWND                        press a button (BM_CLICK, posted)
+//   orvdrive press HWND CAPTION                press the button of a window by caption
+//   orvdrive close HWND                        ask a window to close (WM_CLOSE, posted)
+//   orvdrive probe PATH...                     hold files open and dump them on request
+// FILTER: --exe NAME, --class CLASS, --title TEXT, --visible
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_probe.h"
+#include "json_line.h"
+#include "window_query.h"
+
+namespace orv::drive {
+
+namespace {
+
+constexpr int kDone = 0, kNotFound = 1, kUsage = 2;
+
+struct TArguments {
+  std::vector<std::string> positional;
+  TWindowFilter filter;
+  DWORD timeoutMs = 10000;
+};
+
+// Options may stand anywhere; everything else is positional.
+bool ParseArguments(int argc, char** argv, TArguments& out) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (word == "--visible") {
+      out.filter.visibleOnly = true;
+    } else if (word == "--exe" && hasValue) {
+      out.filter.exe = argv[++i];
+    } else if (word == "--class" && hasValue) {
+      out.filter.klass = argv[++i];
+    } else if (word == "--title" && hasValue) {
+      out.filter.title = argv[++i];
+    } else if (word == "--timeout" && hasValue) {
+      out.timeoutMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (word.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      out.positional.push_back(word);
+    }
+  }
+  return true;
+}
+
+HWND HandleArgument(const std::string& text) {
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(text.c_str(), nullptr, 0)));
+}
+
+void PrintWindow(HWND window) { std::printf("%s\n", Describe(window).c_str()); }
+
+// A button's caption as the user reads it: without the ampersand of its
+// keyboard shortcut.
+std::string Readable(std::string caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
+int Temp(const TArguments&) {
+  char path[MAX_PATH + 1] = {};
+  GetTempPathA(sizeof path, path);
+  TJsonLine().Add("temp", std::string(path)).Print();
+  return kDone;
+}
+
+int Windows(const TArguments& args) {
+  for (HWND window : TopLevelWindows(args.filter)) PrintWindow(window);
+  return kDone;
+}
+
+int Wait(const TArguments& args) {
+  const DWORD start = GetTickCount();
+  do {
+    const auto found = TopLevelWindows(args.filter);
+    if (!found.empty()) {
+      PrintWindow(found.front());
+      return kDone;
+    }
+    Sleep(50);
+  } while (GetTickCount() - start < args.timeoutMs);
+  return kNotFound;
+}
+
+int Gone(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  const DWORD start = GetTickCount();
+  while (IsWindow(window)) {
+    if (GetTickCount() - start >= args.timeoutMs) return kNotFound;
+    Sleep(50);
+  }
+  return kDone;
+}
+
+int Children(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  if (!IsWindow(window)) return kNotFound;
+  for (HWND child : Descendants(window)) PrintWindow(child);
+  return kDone;
+}
+
+int Text(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  if (!IsWindow(window)) return kNotFound;
+  TJsonLine().Add("text", TextOf(window)).Print();
+  return kDone;
+}
+
+int SetText(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  if (!IsWindow(window)) return kNotFound;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args.positional.at(1).c_str()),
+                      SMTO_ABORTIFHUNG, 2000, &result);
+  return kDone;
+}
+
+// Posted, not sent: a button that opens a modal box would otherwise keep the
+// driver waiting until the box is closed.
+int Click(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  if (!IsWindow(window)) return kNotFound;
+  return PostMessageA(window, BM_CLICK, 0, 0) ? kDone : kNotFound;
+}
+
+int Press(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  const std::string& caption = args.positional.at(1);
+  for (HWND child : Descendants(window)) {
+    if (ClassOf(child) == "Button" && _stricmp(Readable(TextOf(child)).c_str(), caption.c_str()) == 0) {
+      PrintWindow(child);
+      return PostMessageA(child, BM_CLICK, 0, 0) ? kDone : kNotFound;
+    }
+  }
+  return kNotFound;
+}
+
+int Close(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  if (!IsWindow(window)) return kNotFound;
+  return PostMessageA(window, WM_CLOSE, 0, 0) ? kDone : kNotFound;
+}
+
+int Probe(const TArguments& args) { return ProbeFiles(args.positional); }
+
+struct TCommand {
+  size_t positional;  // how many positional arguments it needs at least
+  std::function<int(const TArguments&)> run;
+};
+
+const std::map<std::string, TCommand>& Commands() {
+  static const std::map<std::string, TCommand> commands = {
+      {"temp", {0, Temp}},     {"windows", {0, Windows}},   {"wait", {0, Wait}},
+      {"gone", {1, Gone}},     {"children", {1, Children}}, {"text", {1, Text}},
+      {"settext", {2, SetText}}, {"click", {1, Click}},     {"press", {2, Press}},
+      {"close", {1, Close}},   {"probe", {1, Probe}},
+  };
+  return commands;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  if (argc < 2) return kUsage;
+  const auto command = Commands().find(argv[1]);
+  TArguments args;
+  if (command == Commands().end() || !ParseArguments(argc, argv, args) ||
+      args.positional.size() < command->second.positional) {
+    std::fprintf(stderr, "orvdrive: bad command line (see the head of orvdrive.cpp)\n");
+    return kUsage;
+  }
+  return command->second.run(args);
+}
+
+}  // namespace orv::drive
+
+int main(int argc, char** argv) { return orv::drive::Main(argc, argv); }
