@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "os/sim/sim.h"
+#include "startup/exit_codes.h"
+#include "startup/package_items.h"
+#include "startup/startup.h"
+#include "test_package.h"
+
+namespace orv {
+namespace {
+
+class StartupPackageTest : public ::testing::Test {
+ protected:
+  StartupPackageTest() {
+    package.items = {{4, std::vector<uint8_t>{'B', 'M', 1}},
+                     {15, std::vector<uint8_t>{'{', '\\', 'r', 't', 'f', '1'}},
+                     {6, std::vector<uint8_t>{'B', 'M', 2}},
+                     {200, {}},
+                     {15, std::vector<uint8_t>{'2'}}};
+  }
+
+  void Install(const std::vector<uint8_t>& installer) {
+    machine.files.WriteFile(machine.files.modulePath, installer);
+  }
+
+  // Runs the program to its end and returns the exit code.
+  int Run() {
+    try {
+      RunSetup(machine.Os());
+    } catch (const os::TProcessEnded& end) {
+      return end.code;
+    }
+    ADD_FAILURE() << "the program returned instead of ending";
+    return -1;
+  }
+
+  std::string WorkFolder() { return machine.files.tempPath + "$inst"; }
+
+  sim::TSimMachine machine;
+  test::TTestPackage package;
+};
+
+TEST_F(StartupPackageTest, ItemsGoToMemoryOrWorkFiles) {
+  Install(package.Build());
+  TSetupState state(machine.Os());
+  state.workFolder.Create();
+  LoadPackage(state);
+
+  EXPECT_EQ(state.bitmaps.at(4), (std::vector<uint8_t>{'B', 'M', 1}));
+  EXPECT_FALSE(state.bitmaps.count(6)) << "kind 6 is a work file, not a bitmap";
+  EXPECT_EQ(machine.files.ReadFile(state.workFolder.WorkFile(6)), (std::vector<uint8_t>{'B', 'M', 2}));
+  // The later item of a kind replaces the earlier one.
+  EXPECT_EQ(machine.files.ReadFile(state.workFolder.WorkFile(15)), (std::vector<uint8_t>{'2'}));
+  EXPECT_TRUE(machine.files.FileExists(state.workFolder.WorkFile(200)));
+  EXPECT_EQ(state.setupRecordData, package.record.Serialize());
+}
+
+TEST_F(StartupPackageTest, AValidPackageEndsFinishedWithTheWorkFolderRemoved) {
+  Install(package.Build());
+  EXPECT_EQ(Run(), kExitFinished);
+  EXPECT_FALSE(machine.files.FolderExists(WorkFolder()));
+  EXPECT_TRUE(machine.process.messageBoxes.empty());
+}
+
+std::vector<uint8_t> FlipBit(std::vector<uint8_t> bytes, size_t offset) {
+  bytes.at(offset) ^= 0x10;
+  return bytes;
+}
+
+TEST_F(StartupPackageTest, EveryDamageEndsWithTheCorruptMessageAndNoWorkFolder) {
+  const auto good = package.Build();
+  const auto setupBlock = EncodeBlock(package.SetupContent(), true);
+  auto shortBlock = setupBlock;
+  shortBlock.resize(shortBlock.size() - 7);
+  const size_t setupStart = package.stub.size();
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> installer;
+  };
+  const Case cases[] = {
+      {"wrong signature", FlipBit(good, good.size() - 1)},
+      {"file shorter than the trailer", std::vector<uint8_t>(good.end() - 30, good.end())},
+      {"flipped bit in a chunk", FlipBit(good, setupStart + 20)},
+      {"flipped bit in the block header", FlipBit(good, setupStart + 5)},
+      {"truncated block", package.Assemble(shortBlock, {})},
+      {"item count past the decoded data",
+       [&] {
+         auto more = package;
+         auto bytes = more.Assemble(setupBlock, {});
+         bytes[bytes.size() - 42] = 40;  // C
+         return bytes;
+       }()},
+  };
+  for (const auto& c : cases) {
+    sim::TSimMachine fresh;
+    fresh.files.WriteFile(fresh.files.modulePath, c.installer);
+    int code = -1;
+    try {
+      RunSetup(fresh.Os());
+    } catch (const os::TProcessEnded& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(code, kExitCorrupt) << c.what;
+    ASSERT_EQ(fresh.process.messageBoxes.size(), 1u) << c.what;
+    const auto& box = fresh.process.messageBoxes[0];
+    EXPECT_EQ(box.text, kCorruptMessage) << c.what;
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.flags, os::kMbOk | os::kMbIconError);
+    EXPECT_EQ(box.owner, fresh.process.ApplicationWindow());
+    EXPECT_FALSE(fresh.files.FolderExists(fresh.files.tempPath + "$inst")) << c.what;
+  }
+}
+
+TEST_F(StartupPackageTest, TestModeStartsTheBuilderAndNothingElse) {
+  struct Case {
+    const char* commandLine;
+    bool testMode;
+  };
+  const Case cases[] = {
+      {"setup.exe test", true},
+      {"\"C:\\My Files\\setup.exe\" test /S", true},
+      {"setup.exe TEST", false},
+      {"setup.exe Test", false},
+      {"setup.exe /S test", false},
+  };
+  for (const auto& c : cases) {
+    sim::TSimMachine fresh;
+    fresh.process.commandLine = c.commandLine;
+    fresh.files.WriteFile(fresh.files.modulePath, package.Build());
+    int code = -1;
+    try {
+      RunSetup(fresh.Os());
+    } catch (const os::TProcessEnded& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(code, kExitFinished) << c.commandLine;
+    if (c.testMode) {
+      EXPECT_EQ(fresh.process.launched, std::vector<std::string>{"..\\orvanta.exe"}) << c.commandLine;
+      EXPECT_FALSE(fresh.files.FolderExists(fresh.files.tempPath + "$inst")) << c.commandLine;
+    } else {
+      EXPECT_TRUE(fresh.process.launched.empty()) << c.commandLine;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
