@@ -1,0 +1,177 @@
+#include "verifier.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "block_records.h"
+#include "errors.h"
+#include "install/digest.h"
+#include "installer.h"
+#include "package/crc32.h"
+#include "text_codec.h"
+
+namespace orv::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t GetLE32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+std::string At(const TBlockPlace& place, int64_t offset) { return " at " + place.where(offset) + ": "; }
+
+class TVerifier {
+ public:
+  explicit TVerifier(const fs::path& path) : installer_(OpenInstaller(path, true)) {}
+  std::string Run();
+
+ private:
+  void CheckSetupBlock();
+  void CheckRecord() const;
+  void CheckSingleBlock();
+  void CheckPerFileBlocks();
+  void WalkChunks(TStream& stream, const TBlockPlace& place, int64_t expectedSize);
+  void CheckChunk(TStream& stream, const TBlockPlace& place, int64_t offset, int64_t end);
+  void DecodeRecords(TStream& stream, const TBlockPlace& place, int64_t records, const char* recordName);
+  std::string FileName(size_t file) const;
+  std::string InstallerOffset(int64_t offset) const;
+
+  TInstaller installer_;
+  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kChunkSize);
+  int64_t blocks_ = 0, chunks_ = 0, decoded_ = 0;
+  size_t disks_ = 1;
+};
+
+std::string TVerifier::Run() {
+  CheckSetupBlock();
+  CheckRecord();
+  if (installer_.SingleBlock()) CheckSingleBlock();
+  else CheckPerFileBlocks();
+  return "OK " + installer_.path.filename().string() + ": " + std::to_string(installer_.package.items.size()) +
+         " items, " + std::to_string(installer_.FileCount()) + " files (" +
+         (installer_.SingleBlock() ? "single block" : "one block per file") + ", " + std::to_string(disks_) +
+         (disks_ == 1 ? " disk), " : " disks), ") + std::to_string(blocks_) + " blocks, " + std::to_string(chunks_) +
+         " chunks checked, " + std::to_string(decoded_) + " bytes decoded, settings checksum matches";
+}
+
+std::string TVerifier::InstallerOffset(int64_t offset) const {
+  return installer_.path.filename().string() + " offset " + std::to_string(offset);
+}
+
+void TVerifier::CheckSetupBlock() {
+  const TPackageTrailer& trailer = installer_.package.trailer;
+  const TBlockPlace place{"setup-data block", trailer.setupOffset,
+                          [this](int64_t offset) { return InstallerOffset(offset); }};
+  WalkChunks(*installer_.file, place, trailer.setupStoredSize);
+  DecodeRecords(*installer_.file, place, std::max<int64_t>(trailer.itemCount, 1), "item");
+  if (installer_.readResult.error != TPackageError::None)
+    throw Damaged(installer_.path.string() + ": " + installer_.readResult.Describe());
+}
+
+void TVerifier::CheckRecord() const {
+  const TSettings& settings = installer_.record.settings;
+  if (!installer_.recordComplete)
+    throw Damaged("setup record: ends before its lists do (a count setting is wrong, or the record is cut short)");
+  if (installer_.recordHasRest)
+    throw Damaged("setup record: texts follow the last message (a count setting is wrong)");
+  const std::string expected = SettingsChecksum(settings);
+  if (settings.Text(35) != expected)
+    throw Damaged("setup record: setting 35 (settings checksum) is \"" + Utf8FromAnsi(settings.Text(35)) +
+                  "\", but settings 0 to 34 give \"" + expected + "\"");
+}
+
+void TVerifier::CheckSingleBlock() {
+  const TPackageTrailer& trailer = installer_.package.trailer;
+  if (installer_.FileCount() == 0 && trailer.fileStoredSize == 0) return;
+  const TBlockPlace place{"file-data block", trailer.fileOffset,
+                          [this](int64_t offset) { return InstallerOffset(offset); }};
+  WalkChunks(*installer_.file, place, trailer.fileStoredSize);
+  DecodeRecords(*installer_.file, place, installer_.FileCount(), "file");
+}
+
+std::string TVerifier::FileName(size_t file) const {
+  return "files[" + std::to_string(file) + "] " +
+         Utf8FromAnsi(installer_.record.lists[kSectionFiles].Text(static_cast<int32_t>(file), 0));
+}
+
+void TVerifier::CheckPerFileBlocks() {
+  const size_t files = static_cast<size_t>(installer_.FileCount());
+  const size_t listed = installer_.package.blockSizes.size();
+  if (listed != files)
+    throw Damaged("block size list: " + std::to_string(listed) + " entries for " + std::to_string(files) + " files");
+  auto span = OpenFileSpan(installer_);
+  disks_ = span->PartCount();
+  int64_t start = 0;
+  for (size_t i = 0; i < files; ++i) {
+    const int64_t size = BlockSize(installer_.package, i);
+    TStreamWindow block(*span, start, std::min(size, span->Size() - start));
+    const TBlockPlace place{"file block " + std::to_string(i) + " (" + FileName(i) + ")", 0,
+                            [&span, start](int64_t offset) {
+                              const auto [name, at] = span->Locate(start + offset);
+                              return name + " offset " + std::to_string(at);
+                            }};
+    WalkChunks(block, place, size);
+    DecodeRecords(block, place, 1, "file");
+    start += size;
+  }
+}
+
+// Reads the block chunk by chunk, independently of the decoder, so that a CRC
+// mismatch is named at the exact chunk it lies in.
+void TVerifier::WalkChunks(TStream& stream, const TBlockPlace& place, int64_t expectedSize) {
+  uint8_t header[kBlockHeaderSize];
+  if (stream.Seek(place.start) != place.start || !stream.ReadExact(header, kBlockHeaderSize))
+    throw Damaged(place.name + ": header" + At(place, place.start) + "the data ends inside the header");
+  if (Crc32(header + 4, 5) != GetLE32(header))
+    throw Damaged(place.name + ": header" + At(place, place.start) + "header CRC mismatch");
+  const int64_t stored = GetLE32(header + 4);
+  const int64_t end = place.start + kBlockHeaderSize + stored;
+  if (expectedSize != kBlockHeaderSize + stored)
+    throw Damaged(place.name + ": header" + At(place, place.start) + "the block holds " +
+                  std::to_string(kBlockHeaderSize + stored) + " bytes, the package says " + std::to_string(expectedSize));
+  if (end > stream.Size())
+    throw Damaged(place.name + ": header" + At(place, place.start) + "the block runs past the end of its data");
+  for (int64_t offset = place.start + kBlockHeaderSize; offset < end; offset += kChunkStride)
+    CheckChunk(stream, place, offset, end);
+  ++blocks_;
+}
+
+void TVerifier::CheckChunk(TStream& stream, const TBlockPlace& place, int64_t offset, int64_t end) {
+  const std::string name = place.name + ": chunk " + std::to_string(ChunkIndex(place, offset));
+  if (end - offset <= 4) throw Damaged(name + At(place, offset) + "stray bytes that are no chunk");
+  const auto size = static_cast<size_t>(std::min<int64_t>(end - offset - 4, kChunkSize));
+  uint8_t crc[4];
+  if (!stream.ReadExact(crc, 4) || !stream.ReadExact(chunk_.data(), static_cast<int64_t>(size)))
+    throw Damaged(name + At(place, offset) + "the data ends inside the chunk");
+  if (Crc32(chunk_.data(), size) != GetLE32(crc)) throw Damaged(name + At(place, offset) + "CRC mismatch");
+  ++chunks_;
+}
+
+// Decodes the records the package says the block holds, then makes sure the
+// content ends right after them.
+void TVerifier::DecodeRecords(TStream& stream, const TBlockPlace& place, int64_t records, const char* recordName) {
+  stream.Seek(place.start);
+  TCompressedBlockReader reader(stream);
+  if (!reader.Ready()) throw Damaged(DescribeBlockError(reader, place));
+  for (int64_t r = 0; r < records; ++r) {
+    int64_t length = 0;
+    const std::string which = std::string(recordName) + " " + std::to_string(r);
+    if (ReadRecord(reader, nullptr, length) != TRecordResult::Ok) {
+      if (reader.Error() == TBlockError::Truncated)
+        throw Damaged(place.name + ": " + which + " runs past the end of the decoded content");
+      throw Damaged(DescribeBlockError(reader, place) + " (decoding " + which + ")");
+    }
+    decoded_ += 4 + std::max<int64_t>(length, 0);
+  }
+  uint8_t extra;
+  if (reader.Read(&extra, 1)) throw Damaged(place.name + ": the decoded content goes on after its last " + recordName);
+  if (reader.Error() != TBlockError::Truncated) throw Damaged(DescribeBlockError(reader, place));
+}
+
+}  // namespace
+
+std::string VerifyInstaller(const fs::path& path) { return TVerifier(path).Run(); }
+
+}  // namespace orv::tool
