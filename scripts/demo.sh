@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The main job: builds the example installer from examples/ with the package
+# tool and installs it silently under Wine, then shows what it did: the
+# program's log, the files, the registry values, shortcuts and uninstall log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
+
+bash scripts/setup.sh
+echo "== building the package tool and setup.exe"
+cmake --preset native >/dev/null && cmake --build --preset native -j"$JOBS" --target pkgtool >/dev/null
+cmake --preset windows >/dev/null && cmake --build --preset windows -j"$JOBS" --target setup >/dev/null
+PKGTOOL=build/native/tools/pkgtool
+STUB=build/windows/src/app/setup.exe
+
+OUT=build/demo
+rm -rf "$OUT"; mkdir -p "$OUT"
+INSTALLER=$OUT/northwind-notes-setup.exe
+echo "== building the example installer: $INSTALLER"
+"$PKGTOOL" build examples/manifest.json "$STUB" "$INSTALLER"
+"$PKGTOOL" verify "$INSTALLER"
+"$PKGTOOL" inspect "$INSTALLER" | sed -n '1,25p'
+echo "   ..."
+
+# shellcheck source=scripts/wine.sh
+source scripts/wine.sh
+SESSION=$OUT/wine
+orv_wine_fresh_prefix "$SESSION"
+orv_wine_start "$SESSION"
+trap 'orv_wine_stop "$SESSION"' EXIT
+PREFIX=$(orv_wine_prefix "$SESSION")
+
+echo "== installing silently under Wine: setup.exe /S /LOG=C:\\install.log"
+set +e
+wine "$INSTALLER" /S '/LOG=C:\install.log'
+code=$?
+set -e
+echo "   exit code: $code"
+orv_wine_stop "$SESSION"
+trap - EXIT
+
+echo "== the install log"
+if [ -f "$PREFIX/drive_c/install.log" ]; then cat "$PREFIX/drive_c/install.log"; else echo "   (no log written)"; fi
+
+TARGET="$PREFIX/drive_c/Program Files/Example Co/Northwind Notes"
+echo "== installed files under C:\\Program Files\\Example Co\\Northwind Notes"
+if [ -d "$TARGET" ]; then (cd "$TARGET" && find . -type f -printf '   %-40p %8s bytes  %TY-%Tm-%Td %TH:%TM\n' | sort); else echo "   (none)"; fi
+
+echo "== registry values written (HKLM, uninstall key)"
+grep -A8 -i 'Uninstall\\\\Northwind' "$PREFIX/system.reg" 2>/dev/null | sed 's/^/   /' || echo "   (none)"
+echo "== shortcuts"
+find "$PREFIX/drive_c" -iname '*northwind*.lnk' -printf '   %P\n' 2>/dev/null || true
+echo "== uninstall log"
+if [ -f "$TARGET/Uninstall.ini" ]; then sed 's/\r$//; s/^/   /' "$TARGET/Uninstall.ini" | head -60; else echo "   (none)"; fi
+echo "== work folder after the run"
+if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst 2>/dev/null; then echo "   still there"; else echo "   removed"; fi
+exit "$code"
