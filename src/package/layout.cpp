@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "package/stream_copy.h"
@@ -89,7 +90,11 @@ bool ReadTrailer(TStream& file, TPackageTrailer& trailer) {
 
 bool ReadLists(TStream& file, TPackage& package) {
   const TPackageTrailer& trailer = package.trailer;
-  std::vector<uint8_t> sizes(static_cast<size_t>(trailer.blockSizeCount * kBlockSizeEntry));
+  const int64_t listBytes = trailer.blockSizeCount * kBlockSizeEntry;
+  if constexpr (sizeof(size_t) < sizeof(int64_t)) {
+    if (listBytes > static_cast<int64_t>(SIZE_MAX / 2)) return false;  // no 32-bit process holds it
+  }
+  std::vector<uint8_t> sizes(static_cast<size_t>(listBytes));
   package.itemKinds.resize(trailer.itemCount);
   const int64_t listStart = trailer.fileOffset + trailer.fileStoredSize;
   if (file.Seek(listStart) != listStart || !file.ReadExact(sizes.data(), static_cast<int64_t>(sizes.size())) ||

@@ -242,6 +242,21 @@ INSTANTIATE_TEST_SUITE_P(SizesLayoutsAndPieces, BlockRoundTrip,
                                                           TPieces{1, 7, 4096, 4099, 13})),
                          RoundTripName);
 
+// Incompressible content keeps the stored stream as long as the content, so
+// the decoder refills its 64 KiB input several times mid-request.
+TEST(BlockReader, DecodesAcrossInputRefills) {
+  const TBytes content = NoiseContent(200000);
+  const TBytes block = EncodeBlock(content, true, kQuick);
+  ASSERT_GT(block.size(), 3u * 65536u);
+  for (const TPieces& pieces : {TPieces{4, 8192}, TPieces{150000}}) {
+    TMemoryStream source(block);
+    TCompressedBlockReader reader(source);
+    TBytes out;
+    ASSERT_TRUE(ReadInPieces(reader, out, content.size(), pieces)) << BlockErrorName(reader.Error());
+    EXPECT_EQ(out, content);
+  }
+}
+
 TEST(BlockReader, StoredSizeZeroIsReadyAndLeavesTheSourceAfterTheHeader) {
   for (const bool compressed : {false, true}) {
     TBytes source = WrapStoredStream({}, compressed);

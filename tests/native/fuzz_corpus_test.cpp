@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,13 +25,15 @@ struct TCorpusLine {
   std::string expect;
 };
 
+// Lines of the form: - `target/name` (expect): description
 std::vector<TCorpusLine> ReadmeLines() {
   std::ifstream readme(kCorpus / "README.md");
-  const std::regex line(R"(^- `([a-z_]+/[^`]+)` \(([a-z ]+)\): .+)");
   std::vector<TCorpusLine> lines;
-  std::smatch match;
   for (std::string text; std::getline(readme, text);) {
-    if (std::regex_match(text, match, line)) lines.push_back({match[1], match[2]});
+    const size_t pathEnd = text.find("` (");
+    const size_t expectEnd = text.find("): ");
+    if (!text.starts_with("- `") || pathEnd == std::string::npos || expectEnd == std::string::npos) continue;
+    lines.push_back({text.substr(3, pathEnd - 3), text.substr(pathEnd + 3, expectEnd - pathEnd - 3)});
   }
   return lines;
 }
