@@ -94,6 +94,7 @@ TBitmap::TBitmap(std::vector<uint8_t> fileImage) {
   image_ = std::move(fileImage);
   width_ = static_cast<int>(header.width);
   height_ = static_cast<int>(header.height);
+  pixelOffset_ = header.pixelOffset;
 }
 
 }  // namespace orv::ui

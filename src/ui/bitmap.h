@@ -3,6 +3,7 @@
 // so that no backend ever reads beyond the bytes it was given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,13 +19,17 @@ class TBitmap {
   bool Empty() const { return width_ == 0; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  // The file image; empty when the bitmap is.
+  // The file image; empty when the bitmap is. The header that describes the
+  // pixels follows the 14-byte file header; the pixels start at PixelOffset.
   const std::vector<uint8_t>& FileImage() const { return image_; }
+  static constexpr size_t kInfoOffset = 14;
+  size_t PixelOffset() const { return pixelOffset_; }
 
  private:
   std::vector<uint8_t> image_;
   int width_ = 0;
   int height_ = 0;
+  size_t pixelOffset_ = 0;
 };
 
 // How a picture meets what lies beneath it.

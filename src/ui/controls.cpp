@@ -66,6 +66,12 @@ void TEdit::SetText(std::string text) {
   FireChange();
 }
 
+void TEdit::StoreUserText(std::string text) {
+  if (text == Text()) return;
+  StoreText(std::move(text));
+  FireChange();
+}
+
 TRichEdit::TRichEdit(TControl* parent) : TEdit(TControlKind::RichEdit, parent) {}
 
 void TItemList::AddItem(std::string item) {

@@ -114,6 +114,9 @@ class TEdit : public TControl {
   bool Bordered() const { return bordered_; }
   void SetBordered(bool bordered) { bordered_ = bordered; }
 
+  // For backends: the user changed the text; raises the change event.
+  void StoreUserText(std::string text);
+
  protected:
   TEdit(TControlKind kind, TControl* parent);
 
