@@ -1,0 +1,130 @@
+#include "ui/win32/backend.h"
+
+#include <commctrl.h>
+
+#include "ui/form.h"
+#include "ui/win32/canvas.h"
+#include "ui/win32/peer.h"
+#include "ui/win32/window_procs.h"
+
+namespace orv::ui::win32 {
+
+namespace {
+
+// The thread's other visible, enabled windows are disabled while a modal
+// form runs, and enabled again afterwards however the run ends.
+class TModalScope {
+ public:
+  explicit TModalScope(HWND form) : form_(form) {
+    EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND window : disabled_) EnableWindow(window, FALSE);
+  }
+  ~TModalScope() {
+    for (HWND window : disabled_)
+      if (IsWindow(window)) EnableWindow(window, TRUE);
+  }
+  TModalScope(const TModalScope&) = delete;
+  TModalScope& operator=(const TModalScope&) = delete;
+
+ private:
+  static BOOL CALLBACK Collect(HWND window, LPARAM scope) {
+    auto& self = *reinterpret_cast<TModalScope*>(scope);
+    if (window != self.form_ && IsWindowVisible(window) && IsWindowEnabled(window))
+      self.disabled_.push_back(window);
+    return TRUE;
+  }
+
+  HWND form_;
+  std::vector<HWND> disabled_;
+};
+
+void FocusFirstControl(HWND form) {
+  if (HWND first = GetNextDlgTabItem(form, nullptr, FALSE)) SetFocus(first);
+}
+
+}  // namespace
+
+TWin32Backend::TWin32Backend() {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  RegisterWindowClasses();
+}
+
+TWin32Backend::~TWin32Backend() {
+  if (richEdit_) FreeLibrary(richEdit_);
+}
+
+HWND TWin32Backend::WindowOf(const TControl& control) {
+  const auto* peer = static_cast<const TWin32Peer*>(control.Peer());
+  return peer ? peer->Window() : nullptr;
+}
+
+void TWin32Backend::ControlAdded(TControl& control) {
+  if (HWND parent = control.Parent() ? WindowOf(*control.Parent()) : nullptr)
+    RealiseTree(control, parent);
+}
+
+void TWin32Backend::Realise(TForm& form) {
+  if (!form.Peer()) RealiseTree(form, nullptr);
+}
+
+void TWin32Backend::RealiseTree(TControl& control, HWND parent) {
+  auto peer = std::make_unique<TWin32Peer>(control, *this, parent);
+  HWND window = peer->Window();
+  control.AttachPeer(std::move(peer));
+  for (auto& child : control.Children()) RealiseTree(*child, window);
+}
+
+void TWin32Backend::RunModal(TForm& form) {
+  HWND window = WindowOf(form);
+  TModalScope scope(window);
+  FocusFirstControl(window);
+  MSG message;
+  while (form.InModalRun()) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      // The quit request is for the program's own loop; leave it there.
+      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (!TranslateDialogKeys(message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    RethrowHandlerError();
+  }
+}
+
+HFONT TWin32Backend::FontOf(const TFont& font) {
+  for (const auto& [key, handle] : fonts_)
+    if (key == font) return static_cast<HFONT>(handle.Get());
+  HFONT handle = CreateFontA(font.height, 0, 0, 0, (font.style & kFontBold) ? FW_BOLD : FW_NORMAL,
+                             (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+  fonts_.emplace_back(font, TGdiObject(handle));
+  return handle;
+}
+
+HBRUSH TWin32Backend::BrushOf(TColor color) {
+  if (IsSystemColor(color)) return GetSysColorBrush(static_cast<int>(color & 0xFF));
+  for (const auto& [key, handle] : brushes_)
+    if (key == color) return static_cast<HBRUSH>(handle.Get());
+  HBRUSH brush = CreateSolidBrush(RgbOf(color));
+  brushes_.emplace_back(color, TGdiObject(brush));
+  return brush;
+}
+
+void TWin32Backend::LoadRichEdit() {
+  if (!richEdit_) richEdit_ = LoadLibraryA("riched20.dll");
+}
+
+bool TranslateDialogKeys(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  const TWin32Peer* peer = TWin32Peer::Of(root);
+  if (!peer || peer->Control().Kind() != TControlKind::Form) return false;
+  return IsDialogMessageA(root, &message) != 0;
+}
+
+}  // namespace orv::ui::win32

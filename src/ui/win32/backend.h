@@ -1,0 +1,52 @@
+// The Win32 backend: forms and controls become windows, created with the A
+// functions when a form is first shown, and a modal run is a message loop of
+// its own that gives the dialog keys to the form.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "os/win32/windows_api.h"
+#include "ui/backend.h"
+#include "ui/win32/gdi.h"
+
+namespace orv::ui::win32 {
+
+class TWin32Backend : public TBackend {
+ public:
+  TWin32Backend();
+  // Forms made with the backend go first: their windows use its fonts.
+  ~TWin32Backend() override;
+  TWin32Backend(const TWin32Backend&) = delete;
+  TWin32Backend& operator=(const TWin32Backend&) = delete;
+
+  void ControlAdded(TControl& control) override;
+  void Realise(TForm& form) override;
+  // Disables the thread's other windows while the form runs, and rethrows an
+  // exception that a handler raised meanwhile.
+  void RunModal(TForm& form) override;
+
+  // The window realising a control, or 0 before the control is real.
+  static HWND WindowOf(const TControl& control);
+
+  // Shared by every window that uses them, and freed with the backend.
+  HFONT FontOf(const TFont& font);
+  HBRUSH BrushOf(TColor color);
+  int NextId() { return nextId_++; }
+  // The rich edit's window class lives in a system library, loaded on first use.
+  void LoadRichEdit();
+
+ private:
+  void RealiseTree(TControl& control, HWND parent);
+
+  std::vector<std::pair<TFont, TGdiObject>> fonts_;
+  std::vector<std::pair<TColor, TGdiObject>> brushes_;
+  HMODULE richEdit_ = nullptr;
+  int nextId_ = 100;  // clear of the dialog commands OK (1) and Cancel (2)
+};
+
+// Lets a message loop give dialog keys (Tab, arrows, Enter, Escape) to the
+// form of the window they are meant for; true when the form took the message.
+bool TranslateDialogKeys(MSG& message);
+
+}  // namespace orv::ui::win32

@@ -1,0 +1,26 @@
+// The canvas of a paint handler on a real device context.
+#pragma once
+
+#include "os/win32/windows_api.h"
+#include "ui/canvas.h"
+
+namespace orv::ui::win32 {
+
+// A colour as GDI takes it, with system colours looked up now.
+COLORREF RgbOf(TColor color);
+
+class TWin32Canvas : public TCanvas {
+ public:
+  TWin32Canvas(HDC dc, int width, int height) : dc_(dc), width_(width), height_(height) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void FillRect(const TRect& rect, TColor color) override;
+  void DrawProgramIcon(int x, int y) override;
+  void DrawBitmap(const TBitmap& bitmap, int x, int y, const TTransparency& transparency) override;
+
+ private:
+  HDC dc_;
+  int width_, height_;
+};
+
+}  // namespace orv::ui::win32

@@ -1,0 +1,394 @@
+#include "ui/win32/peer.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/win32/backend.h"
+#include "ui/win32/canvas.h"
+#include "ui/win32/window_kinds.h"
+#include "ui/win32/window_procs.h"
+
+namespace orv::ui::win32 {
+
+namespace {
+
+constexpr const char* kPeerProperty = "OrvSetupPeer";
+constexpr int kDropDownRows = 8;
+// A drop-down list's frame around the height of its items.
+constexpr int kComboFrame = 6;
+// Space between a check box's box and its text, and after the text.
+constexpr int kCheckGap = 4;
+
+std::string WindowText(HWND window) {
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// Feeds a rich edit the RTF source in the pieces it asks for.
+struct TRtfSource {
+  const std::string& text;
+  size_t at = 0;
+};
+
+DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given) {
+  auto& source = *reinterpret_cast<TRtfSource*>(cookie);
+  const size_t count = std::min(static_cast<size_t>(wanted), source.text.size() - source.at);
+  std::copy_n(source.text.data() + source.at, count, buffer);
+  source.at += count;
+  *given = static_cast<LONG>(count);
+  return 0;
+}
+
+bool UsesSystemClass(TControlKind kind) {
+  return kind != TControlKind::Form && kind != TControlKind::Panel && kind != TControlKind::PaintBox;
+}
+
+// Kinds whose background is their parent's unless they have their own.
+bool TakesParentColor(TControlKind kind) {
+  switch (kind) {
+    case TControlKind::Label:
+    case TControlKind::CheckBox:
+    case TControlKind::RadioButton:
+    case TControlKind::GroupBox:
+    case TControlKind::Panel:
+    case TControlKind::PaintBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<TColor> InheritedColor(const TControl& control) {
+  for (const TControl* parent = control.Parent(); parent; parent = parent->Parent())
+    if (parent->Color() && !parent->Transparent()) return parent->Color();
+  return std::nullopt;
+}
+
+// A window of the application's kind carries the program's icon; a dialog
+// frame shows none.
+void SetProgramIcon(HWND window, bool shown) {
+  if (!shown) return;
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+  if (!icon) return;
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+// A list without columns of its own gets one as wide as the list.
+void AddColumns(HWND window, const TListView& list) {
+  std::vector<int> widths = list.ColumnWidths();
+  if (widths.empty()) widths.push_back(list.Bounds().width);
+  for (size_t i = 0; i < widths.size(); ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = widths[i];
+    SendMessageA(window, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+}  // namespace
+
+TWin32Peer::TWin32Peer(TControl& control, TWin32Backend& backend, HWND parent)
+    : control_(control), backend_(backend) {
+  Create(parent);
+  Initialise();
+}
+
+TWin32Peer::~TWin32Peer() {
+  if (window_) RemovePropA(window_.Get(), kPeerProperty);
+}
+
+TWin32Peer* TWin32Peer::Of(HWND window) {
+  return window ? static_cast<TWin32Peer*>(GetPropA(window, kPeerProperty)) : nullptr;
+}
+
+void TWin32Peer::Create(HWND parent) {
+  if (control_.Kind() == TControlKind::RichEdit) backend_.LoadRichEdit();
+  const TWindowKind kind = WindowKindOf(control_);
+  const TRect& bounds = control_.Bounds();
+  const auto id = parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.NextId())) : nullptr;
+  const std::string caption = control_.Kind() == TControlKind::RichEdit ? "" : control_.Text();
+  HWND window = CreateWindowExA(kind.exStyle, kind.className, caption.c_str(), kind.style, bounds.left,
+                                bounds.top, bounds.width, bounds.height, parent, id,
+                                GetModuleHandleA(nullptr), nullptr);
+  if (!window) throw std::runtime_error(std::string("cannot create a window of class ") + kind.className);
+  window_ = TWindowHandle(window);
+  SetPropA(window, kPeerProperty, this);
+  if (UsesSystemClass(control_.Kind())) SubclassSystemControl(window);
+}
+
+void TWin32Peer::Initialise() {
+  switch (control_.Kind()) {
+    case TControlKind::Form:
+      SetProgramIcon(window_.Get(), static_cast<TForm&>(control_).Style() == TForm::Window);
+      break;
+    case TControlKind::ListView:
+      AddColumns(window_.Get(), static_cast<TListView&>(control_));
+      ApplyItems();
+      break;
+    case TControlKind::ComboList:
+      ApplyItems();
+      break;
+    case TControlKind::CheckBox:
+    case TControlKind::RadioButton:
+      ApplyChecked();
+      break;
+    case TControlKind::ProgressBar:
+      ApplyProgress();
+      break;
+    case TControlKind::RichEdit:
+      SendMessageA(window_.Get(), EM_SETEVENTMASK, 0, 0);
+      ApplyColorToRichEdit();
+      ApplyText();
+      break;
+    default:
+      break;
+  }
+  ApplyFont();
+  ApplyBounds();
+}
+
+void TWin32Peer::Update(TProperty property) {
+  switch (property) {
+    case TProperty::Bounds: return ApplyBounds();
+    case TProperty::Text: return ApplyText();
+    case TProperty::Font: return ApplyFont();
+    case TProperty::Visible: return ApplyVisible();
+    case TProperty::Enabled: EnableWindow(window_.Get(), control_.Enabled()); return;
+    case TProperty::Checked: return ApplyChecked();
+    case TProperty::Items: return ApplyItems();
+    case TProperty::ItemIndex: return ApplyItemIndex();
+    case TProperty::Progress: return ApplyProgress();
+    case TProperty::Style: return ApplyStyle();
+    case TProperty::Color:
+      ApplyColorToRichEdit();
+      InvalidateRect(window_.Get(), nullptr, TRUE);
+      return;
+    case TProperty::Repaint: InvalidateRect(window_.Get(), nullptr, TRUE); return;
+  }
+}
+
+void TWin32Peer::ApplyBounds() {
+  if (control_.Kind() == TControlKind::Form) return ApplyFormBounds();
+  if (control_.AutoSize()) return AutoSize();
+  const TRect& bounds = control_.Bounds();
+  int height = bounds.height;
+  if (control_.Kind() == TControlKind::ComboList) {
+    // The height given is the closed list's; the window's own height also
+    // holds the list that drops down.
+    SendMessageA(window_.Get(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), bounds.height - kComboFrame);
+    const auto itemHeight = SendMessageA(window_.Get(), CB_GETITEMHEIGHT, 0, 0);
+    height += static_cast<int>(itemHeight) * kDropDownRows + 2;
+  }
+  MoveWindow(window_.Get(), bounds.left, bounds.top, bounds.width, height, TRUE);
+}
+
+// A form's size is that of its client area, and it may sit centred.
+void TWin32Peer::ApplyFormBounds() {
+  const auto& form = static_cast<const TForm&>(control_);
+  const TRect& bounds = form.Bounds();
+  RECT frame{0, 0, bounds.width, bounds.height};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window_.Get(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(window_.Get(), GWL_EXSTYLE)));
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int x = bounds.left, y = bounds.top;
+  if (form.Centred()) {
+    x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+  SetWindowPos(window_.Get(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Peer::ApplyVisible() {
+  HWND window = window_.Get();
+  if (!control_.Visible()) {
+    ShowWindow(window, SW_HIDE);
+    return;
+  }
+  if (control_.Kind() != TControlKind::Form) {
+    ShowWindow(window, SW_SHOW);
+    return;
+  }
+  ApplyFormBounds();
+  ShowWindow(window, SW_SHOWNORMAL);
+  SetForegroundWindow(window);
+}
+
+void TWin32Peer::ApplyText() {
+  HWND window = window_.Get();
+  updating_ = true;
+  switch (control_.Kind()) {
+    case TControlKind::RichEdit: {
+      TRtfSource source{control_.Text()};
+      EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadRtf};
+      SendMessageA(window, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+      break;
+    }
+    case TControlKind::ComboList:
+    case TControlKind::ListView:
+    case TControlKind::ProgressBar:
+    case TControlKind::PaintBox:
+      break;
+    default:
+      SetWindowTextA(window, control_.Text().c_str());
+  }
+  updating_ = false;
+  // A window without a background of its own leaves its old text behind
+  // unless its parent paints the place afresh.
+  if (control_.Transparent() && control_.Parent()) {
+    RECT place;
+    GetWindowRect(window, &place);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+    InvalidateRect(GetParent(window), &place, TRUE);
+  }
+  if (control_.AutoSize()) AutoSize();
+}
+
+void TWin32Peer::ApplyFont() {
+  SendMessageA(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontOf(control_.Font())), TRUE);
+  if (control_.AutoSize()) AutoSize();
+}
+
+// Sizes the window to its text in its font: a label to the text itself, a
+// check box or radio button to its box and text.
+void TWin32Peer::AutoSize() {
+  TWindowDc dc(window_.Get());
+  TSelection font(dc.Get(), backend_.FontOf(control_.Font()));
+  const TRect& bounds = control_.Bounds();
+  const bool label = control_.Kind() == TControlKind::Label;
+  const bool wrap = label && static_cast<const TLabel&>(control_).WordWrap();
+  RECT extent{0, 0, wrap ? bounds.width : 0, 0};
+  UINT format = DT_CALCRECT | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : 0) | (label ? DT_NOPREFIX : 0);
+  DrawTextA(dc.Get(), control_.Text().c_str(), -1, &extent, format);
+  int width = extent.right, height = extent.bottom;
+  if (!label) {
+    width += GetSystemMetrics(SM_CXMENUCHECK) + 2 * kCheckGap;
+    height = std::max(height, bounds.height);
+  }
+  control_.StoreBounds({bounds.left, bounds.top, width, height});
+  MoveWindow(window_.Get(), bounds.left, bounds.top, width, height, TRUE);
+}
+
+void TWin32Peer::ApplyItems() {
+  HWND window = window_.Get();
+  const auto& list = static_cast<const TItemList&>(control_);
+  updating_ = true;
+  if (control_.Kind() == TControlKind::ComboList) {
+    SendMessageA(window, CB_RESETCONTENT, 0, 0);
+    for (const auto& item : list.Items())
+      SendMessageA(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  } else {
+    SendMessageA(window, LVM_DELETEALLITEMS, 0, 0);
+    for (size_t i = 0; i < list.Items().size(); ++i) {
+      LVITEMA item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(i);
+      item.pszText = const_cast<char*>(list.Items()[i].c_str());
+      SendMessageA(window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+  }
+  updating_ = false;
+  ApplyItemIndex();
+}
+
+void TWin32Peer::ApplyItemIndex() {
+  HWND window = window_.Get();
+  const int index = static_cast<const TItemList&>(control_).ItemIndex();
+  updating_ = true;
+  if (control_.Kind() == TControlKind::ComboList) {
+    SendMessageA(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  } else {
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    if (index >= 0) {
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(window, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+      SendMessageA(window, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
+    }
+  }
+  updating_ = false;
+}
+
+void TWin32Peer::ApplyChecked() {
+  const bool checked = static_cast<const TCheckControl&>(control_).Checked();
+  SendMessageA(window_.Get(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TWin32Peer::ApplyProgress() {
+  const auto& bar = static_cast<const TProgressBar&>(control_);
+  SendMessageA(window_.Get(), PBM_SETRANGE32, static_cast<WPARAM>(bar.Min()), bar.Max());
+  SendMessageA(window_.Get(), PBM_SETPOS, static_cast<WPARAM>(bar.Progress()), 0);
+}
+
+void TWin32Peer::ApplyStyle() {
+  if (control_.Kind() != TControlKind::Button) return;
+  const bool isDefault = static_cast<const TButton&>(control_).IsDefault();
+  SendMessageA(window_.Get(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+// A rich edit paints its own background and takes its colour by message.
+void TWin32Peer::ApplyColorToRichEdit() {
+  if (control_.Kind() != TControlKind::RichEdit) return;
+  const auto color = control_.Color();
+  SendMessageA(window_.Get(), EM_SETBKGNDCOLOR, color ? FALSE : TRUE, color ? RgbOf(*color) : 0);
+}
+
+void TWin32Peer::Command(unsigned code) {
+  if (updating_) return;
+  switch (control_.Kind()) {
+    case TControlKind::Button:
+    case TControlKind::CheckBox:
+    case TControlKind::RadioButton:
+      if (code == BN_CLICKED) control_.Click();
+      break;
+    case TControlKind::Edit:
+      if (code == EN_CHANGE) static_cast<TEdit&>(control_).StoreUserText(WindowText(window_.Get()));
+      break;
+    case TControlKind::ComboList:
+      if (code == CBN_SELCHANGE) {
+        const auto index = SendMessageA(window_.Get(), CB_GETCURSEL, 0, 0);
+        static_cast<TItemList&>(control_).StoreUserPick(static_cast<int>(index));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT TWin32Peer::Notify(const NMHDR& header) {
+  if (updating_ || control_.Kind() != TControlKind::ListView) return 0;
+  if (header.code == NM_CLICK) {
+    control_.Click();
+  } else if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED))
+      static_cast<TItemList&>(control_).StoreUserPick(change.iItem);
+  }
+  return 0;
+}
+
+HBRUSH TWin32Peer::ColorFor(HDC dc) const {
+  if (control_.Transparent()) {
+    SetBkMode(dc, TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+  }
+  std::optional<TColor> color = control_.Color();
+  if (!color && TakesParentColor(control_.Kind())) color = InheritedColor(control_);
+  if (!color) return nullptr;
+  SetBkColor(dc, RgbOf(*color));
+  return backend_.BrushOf(*color);
+}
+
+TColor TWin32Peer::Background() const {
+  if (control_.Color() && !control_.Transparent()) return *control_.Color();
+  return InheritedColor(control_).value_or(kColorButtonFace);
+}
+
+}  // namespace orv::ui::win32

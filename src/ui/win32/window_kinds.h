@@ -1,0 +1,27 @@
+// Which window realises which control: class name and styles, from the
+// control's kind and properties.
+#pragma once
+
+#include "os/win32/windows_api.h"
+#include "ui/control.h"
+
+namespace orv::ui::win32 {
+
+// Our own window classes; the other kinds use the system's controls.
+constexpr const char* kFormClass = "OrvSetupForm";
+constexpr const char* kPanelClass = "OrvSetupPanel";
+constexpr const char* kPaintBoxClass = "OrvSetupPaintBox";
+constexpr const char* kRichEditClass = "RichEdit20A";
+
+struct TWindowKind {
+  const char* className;
+  DWORD style;
+  DWORD exStyle;
+};
+
+TWindowKind WindowKindOf(const TControl& control);
+
+// The styles an edit takes from its option bits.
+DWORD EditStyle(unsigned options);
+
+}  // namespace orv::ui::win32
