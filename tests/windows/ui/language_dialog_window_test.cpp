@@ -4,8 +4,10 @@
 // driver drives it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/win32/windows_api.h"
@@ -52,21 +54,56 @@ std::function<void(HWND)>& User() {
   return user;
 }
 
-void CALLBACK LookForDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+HWND ShownDialog() {
   HWND dialog = FindWindowA("OrvSetupForm", kTitle);
-  if (!dialog || !IsWindowVisible(dialog)) return;
+  return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+void CALLBACK LookForDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ShownDialog();
+  if (!dialog) return;
   KillTimer(nullptr, timer);
   UpdateWindow(dialog);
   User()(dialog);
 }
 
-// Shows the dialog; the user acts once it is up. A user that leaves it open
-// is stopped by a posted close after a few seconds, so no test can hang.
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  ADD_FAILURE() << "the dialog was still open after the user had left it";
+  if (HWND dialog = ShownDialog()) PostMessageA(dialog, WM_CLOSE, 0, 0);
+}
+
+// Runs once, after the windows have had time to reach the screen: Wine sends
+// its drawing to the display only as it processes messages.
+std::function<void()>& Pending() {
+  static std::function<void()> pending;
+  return pending;
+}
+
+void CALLBACK RunPending(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  if (auto action = std::exchange(Pending(), nullptr)) action();
+}
+
+void Later(UINT milliseconds, std::function<void()> action) {
+  Pending() = std::move(action);
+  SetTimer(nullptr, 0, milliseconds, RunPending);
+}
+
+constexpr UINT kLookEveryMs = 50;
+constexpr UINT kGiveUpAfterMs = 10000;
+
+// Shows the dialog; the user acts once it is up. A dialog the user leaves
+// open is closed after a while, so that no test can hang.
 TLanguageDialogResult RunDialog(std::function<void(HWND)> user) {
   User() = std::move(user);
   ui::win32::TWin32Backend backend;
-  SetTimer(nullptr, 0, 50, LookForDialog);
-  return ShowLanguageDialog(backend, kTitle, kLanguages, 1033);
+  const UINT_PTR look = SetTimer(nullptr, 0, kLookEveryMs, LookForDialog);
+  const UINT_PTR giveUp = SetTimer(nullptr, 0, kGiveUpAfterMs, GiveUp);
+  TLanguageDialogResult result = ShowLanguageDialog(backend, kTitle, kLanguages, 1033);
+  KillTimer(nullptr, look);
+  KillTimer(nullptr, giveUp);
+  return result;
 }
 
 HWND Child(HWND dialog, size_t index) { return ChildrenOf(dialog).at(index); }
@@ -80,7 +117,7 @@ struct TExpectedChild {
 TEST(LanguageDialogWindow, ChildWindowsMatchTheLayout) {
   const TExpectedChild expected[] = {
       {"Static", {67, 16, 0, 0}, "Please select a language."},
-      {"ComboBox", {67, 62, 210, 21}, ""},
+      {"ComboBox", {67, 62, 210, 21}, "English"},  // a drop-down list shows its current item
       {"Button", {112, 95, 75, 23}, "OK"},
       {"Button", {202, 95, 75, 23}, "Cancel"},
       {"OrvSetupPaintBox", {16, 16, 32, 32}, ""},
@@ -109,6 +146,7 @@ TEST(LanguageDialogWindow, ChildWindowsMatchTheLayout) {
         EXPECT_EQ(place.height, expected[i].place.height);
       }
       EXPECT_EQ(TextOf(children[i]), expected[i].text);
+      if (ClassOf(children[i]) == "OrvSetupPaintBox") continue;  // it draws no text
       LOGFONTA font{};
       auto handle = reinterpret_cast<HFONT>(SendMessageA(children[i], WM_GETFONT, 0, 0));
       ASSERT_TRUE(GetObjectA(handle, sizeof font, &font));
@@ -124,8 +162,10 @@ TEST(LanguageDialogWindow, ChildWindowsMatchTheLayout) {
     EXPECT_TRUE(GetWindowLongA(children[0], GWL_STYLE) & SS_NOPREFIX);
     EXPECT_EQ(GetWindowLongA(children[1], GWL_STYLE) & 3, CBS_DROPDOWNLIST);
     EXPECT_EQ(GetWindowLongA(children[2], GWL_STYLE) & 0xF, BS_DEFPUSHBUTTON);
-    SaveScreenshot("language_dialog.png");
-    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    Later(500, [dialog] {
+      EXPECT_TRUE(SaveScreenshot("language_dialog.png") || !std::getenv("ORV_ARTIFACTS"));
+      PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
   });
 }
 
@@ -198,7 +238,9 @@ TEST(LanguageDialogWindow, EndsAsTheUserChooses) {
     });
     EXPECT_EQ(result.confirmed, ending.confirmed);
     EXPECT_EQ(result.index, ending.index);
-    if (ending.confirmed) EXPECT_EQ(result.name, kLanguages[static_cast<size_t>(ending.index)].first);
+    if (ending.confirmed) {
+      EXPECT_EQ(result.name, kLanguages[static_cast<size_t>(ending.index)].first);
+    }
     // The dialog's windows are gone with it.
     EXPECT_FALSE(IsWindow(seen));
   }
