@@ -66,6 +66,18 @@ void TEdit::SetText(std::string text) {
   FireChange();
 }
 
+void TEdit::SetOptions(unsigned options) {
+  if (options == options_) return;
+  options_ = options;
+  Changed(TProperty::Style);
+}
+
+void TEdit::SetBordered(bool bordered) {
+  if (bordered == bordered_) return;
+  bordered_ = bordered;
+  Changed(TProperty::Style);
+}
+
 void TEdit::StoreUserText(std::string text) {
   if (text == Text()) return;
   StoreText(std::move(text));

@@ -108,11 +108,12 @@ class TEdit : public TControl {
  public:
   explicit TEdit(TControl* parent) : TEdit(TControlKind::Edit, parent) {}
   void SetText(std::string text) override;
-  // TEditOption bits; they shape the window, so they are set before it is shown.
+  // TEditOption bits. They shape the window, which a backend may make anew
+  // when they change.
   unsigned Options() const { return options_; }
-  void SetOptions(unsigned options) { options_ = options; }
+  void SetOptions(unsigned options);
   bool Bordered() const { return bordered_; }
-  void SetBordered(bool bordered) { bordered_ = bordered; }
+  void SetBordered(bool bordered);
 
   // For backends: the user changed the text; raises the change event.
   void StoreUserText(std::string text);

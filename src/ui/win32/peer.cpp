@@ -328,9 +328,26 @@ void TWin32Peer::ApplyProgress() {
 }
 
 void TWin32Peer::ApplyStyle() {
+  if (control_.Kind() == TControlKind::Edit || control_.Kind() == TControlKind::RichEdit) return Recreate();
   if (control_.Kind() != TControlKind::Button) return;
   const bool isDefault = static_cast<const TButton&>(control_).IsDefault();
   SendMessageA(window_.Get(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+// An edit's options are styles fixed at creation: the window is made anew in
+// the old one's place in the tab order.
+void TWin32Peer::Recreate() {
+  HWND old = window_.Get();
+  HWND parent = GetParent(old);
+  HWND previous = GetWindow(old, GW_HWNDPREV);
+  const bool focused = GetFocus() == old;
+  RemovePropA(old, kPeerProperty);
+  window_.Reset();
+  Create(parent);
+  Initialise();
+  SetWindowPos(window_.Get(), previous ? previous : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (focused) SetFocus(window_.Get());
 }
 
 // A rich edit paints its own background and takes its colour by message.

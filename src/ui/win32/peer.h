@@ -39,6 +39,7 @@ class TWin32Peer : public TControlPeer {
  private:
   void Create(HWND parent);
   void Initialise();
+  void Recreate();
   void ApplyBounds();
   void ApplyFormBounds();
   void ApplyVisible();
