@@ -20,6 +20,19 @@ namespace orv::os {
 // An opaque window handle (an HWND on Windows); 0 means no window.
 using TWindow = std::uintptr_t;
 
+// A file time as the system keeps it: 100-nanosecond intervals since
+// 1 January 1601, UTC (a FILETIME).
+using TFileTime = int64_t;
+
+// File attribute bits, with the values the system uses.
+constexpr uint32_t kAttributeReadOnly = 0x1;
+constexpr uint32_t kAttributeHidden = 0x2;
+constexpr uint32_t kAttributeSystem = 0x4;
+constexpr uint32_t kAttributeDirectory = 0x10;
+constexpr uint32_t kAttributeArchive = 0x20;
+// What Attributes gives for a path that does not exist.
+constexpr uint32_t kNoAttributes = 0xFFFFFFFFu;
+
 enum class TOpenMode {
   Read,       // existing file, shared for reading
   Create,     // create or truncate, for writing
@@ -45,6 +58,24 @@ class TFileSystem {
   virtual std::string TempPath() = 0;
   // Full path of the running program's own file.
   virtual std::string ModulePath() = 0;
+  // The Windows folder and the system folder, as the system gives them.
+  virtual std::string WindowsFolder() = 0;
+  virtual std::string SystemFolder() = 0;
+  // Opens an existing file for reading and reads its last-write time; false
+  // when the file cannot be opened (missing, or held by another program) or
+  // the time cannot be read.
+  virtual bool LastWriteTime(const std::string& path, TFileTime& time) = 0;
+  // Sets a file's creation, last-access and last-write times.
+  virtual bool SetFileTimes(const std::string& path, TFileTime creation, TFileTime access,
+                            TFileTime write) = 0;
+  // The attribute bits of a file or folder; kNoAttributes when there is none.
+  virtual uint32_t Attributes(const std::string& path) = 0;
+  virtual bool SetAttributes(const std::string& path, uint32_t attributes) = 0;
+  // Gives a file another name in the same folder or volume, replacing a file
+  // of that name in one step: the replaced file is whole until the moment it
+  // is gone. False when it cannot (a read-only or locked target, a folder of
+  // that name); then both files are as they were.
+  virtual bool MoveReplace(const std::string& from, const std::string& to) = 0;
 };
 
 // Message box flags and answers, with the values the system uses.
@@ -185,6 +216,17 @@ class TSystem {
   // shell could not.
   virtual bool ShellOpen(TWindow owner, const std::string& target) = 0;
   virtual TLocalTime LocalTime() = 0;
+  // The short (8.3) form of an existing path, as GetShortPathNameA gives it
+  // in a buffer of 260 characters; empty when the path does not exist or its
+  // short form does not fit.
+  virtual std::string ShortPathName(const std::string& path) = 0;
+  // The logon name of the user and the computer's name, each at most 256
+  // characters; empty when the system cannot give them.
+  virtual std::string UserName() = 0;
+  virtual std::string ComputerName() = 0;
+  // A special folder by its CSIDL number (the shell's identifier, such as 38
+  // for Program Files); empty when the system has no such folder.
+  virtual std::string SpecialFolder(int csidl) = 0;
 };
 
 // The services together, handed to the core by the program entry or a test.

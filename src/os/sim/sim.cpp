@@ -71,13 +71,17 @@ std::unique_ptr<TStream> TSimFileSystem::Open(const std::string& path, os::TOpen
   if (fs::is_directory(host)) return nullptr;
   switch (mode) {
     case os::TOpenMode::Read:
+      if (Locked(host)) return nullptr;
       return TStdFileStream::Open(host.string(), "rb");
     case os::TOpenMode::Create:
       for (const auto& failing : failingWrites)
         if (HostPath(failing) == host) return nullptr;
-      return TStdFileStream::Open(host.string(), "wb");
+      if (!MayWrite(host, true)) return nullptr;
+      ForgetDetails(host);
+      return Guard(TStdFileStream::Open(host.string(), "wb"));
     case os::TOpenMode::ReadWrite:
-      return TStdFileStream::Open(host.string(), "r+b");
+      if (!MayWrite(host, false)) return nullptr;
+      return Guard(TStdFileStream::Open(host.string(), "r+b"));
   }
   return nullptr;
 }
@@ -93,7 +97,9 @@ bool TSimFileSystem::FolderExists(const std::string& path) {
 bool TSimFileSystem::DeleteFile(const std::string& path) {
   const fs::path host = HostPath(path);
   std::error_code ec;
-  return fs::is_regular_file(host) && fs::remove(host, ec);
+  if (!fs::is_regular_file(host) || !MayWrite(host, false)) return false;
+  ForgetDetails(host);
+  return fs::remove(host, ec);
 }
 
 bool TSimFileSystem::CreateFolder(const std::string& path) {

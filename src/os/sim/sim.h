@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,18 @@ class TSimFileSystem : public os::TFileSystem {
   std::vector<std::string> ListFiles(const std::string& folder) override;
   std::string TempPath() override { return tempPath; }
   std::string ModulePath() override { return modulePath; }
+  // File details (file_details.cpp): times kept on the host file, except the
+  // creation time, which the host cannot set; attributes kept alongside.
+  std::string WindowsFolder() override { return windowsFolder; }
+  std::string SystemFolder() override { return systemFolder; }
+  bool LastWriteTime(const std::string& path, os::TFileTime& time) override;
+  bool SetFileTimes(const std::string& path, os::TFileTime creation, os::TFileTime access,
+                    os::TFileTime write) override;
+  uint32_t Attributes(const std::string& path) override;
+  bool SetAttributes(const std::string& path, uint32_t attributes) override;
+  bool MoveReplace(const std::string& from, const std::string& to) override;
+  // The creation time last set on a file (0 when none was).
+  os::TFileTime CreationTime(const std::string& path);
 
   // The host path a Windows path maps to.
   std::filesystem::path HostPath(const std::string& windowsPath) const;
@@ -44,9 +57,27 @@ class TSimFileSystem : public os::TFileSystem {
   std::string currentFolder = "C:\\Downloads\\";
   // Paths whose opening for writing fails, to inject write failures.
   std::vector<std::string> failingWrites;
+  std::string windowsFolder = "C:\\Windows";
+  std::string systemFolder = "C:\\Windows\\system32";
+  // Files another program holds open without sharing: they cannot be opened,
+  // read for their time, replaced or deleted.
+  std::vector<std::string> lockedFiles;
+  // Bytes that can still be written before every write fails, as on a full
+  // disk; -1 for no limit.
+  int64_t freeBytes = -1;
 
  private:
   std::filesystem::path root_;
+  bool Locked(const std::filesystem::path& host) const;
+  // Whether a file may be opened for writing; creating over it also needs it
+  // to be neither hidden nor system, as on the real system.
+  bool MayWrite(const std::filesystem::path& host, bool creating);
+  // A new file, or a file gone: its kept attributes and creation time go.
+  void ForgetDetails(const std::filesystem::path& host);
+  // The stream with writes counted against freeBytes.
+  std::unique_ptr<TStream> Guard(std::unique_ptr<TStream> stream);
+  std::map<std::string, uint32_t> attributes_;        // by host path
+  std::map<std::string, os::TFileTime> creation_;    // by host path
 };
 
 struct TMessageBoxCall {

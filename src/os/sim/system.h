@@ -13,6 +13,9 @@ namespace orv::sim {
 
 class TSimFileSystem;
 
+// The special folders of a freshly set-up simulated machine, by CSIDL number.
+std::map<int, std::string> DefaultSpecialFolders();
+
 // GetVersion numbers of a few systems, for tests.
 constexpr uint32_t kVersion95 = 0x80000004u | (0u << 8);
 constexpr uint32_t kVersion98 = 0x80000004u | (10u << 8);
@@ -48,6 +51,10 @@ class TSimSystem : public os::TSystem {
   std::string DisplayName(const std::string& path) override;
   bool ShellOpen(os::TWindow owner, const std::string& target) override;
   os::TLocalTime LocalTime() override { return localTime; }
+  std::string ShortPathName(const std::string& path) override;
+  std::string UserName() override { return userName; }
+  std::string ComputerName() override { return computerName; }
+  std::string SpecialFolder(int csidl) override;
 
   uint32_t version = kVersionXp;
   uint16_t userLanguage = 1033;
@@ -61,9 +68,14 @@ class TSimSystem : public os::TSystem {
   std::map<std::string, std::string> displayNames;
   std::vector<std::string> shellOpened;
   os::TLocalTime localTime{2024, 5, 17, 9, 30, 15, 250};
+  std::string userName = "user";
+  std::string computerName = "SIMPC";
+  // Special folders by CSIDL number; a number missing here has no folder.
+  std::map<int, std::string> specialFolders = DefaultSpecialFolders();
 
  private:
   std::string Resolve(const std::string& path) const;
+  std::string ShortNameOf(const std::string& longFolder, const std::string& name) const;
   TSimFileSystem& files_;
   // Upper-cased long parent path + "\" + alias -> the entry's long name.
   std::map<std::string, std::string> shortNames_;

@@ -18,6 +18,11 @@ class TWin32System : public os::TSystem {
   std::string DisplayName(const std::string& path) override;
   bool ShellOpen(os::TWindow owner, const std::string& target) override;
   os::TLocalTime LocalTime() override;
+  // Names and folders (shell.cpp).
+  std::string ShortPathName(const std::string& path) override;
+  std::string UserName() override;
+  std::string ComputerName() override;
+  std::string SpecialFolder(int csidl) override;
 };
 
 }  // namespace orv::win32

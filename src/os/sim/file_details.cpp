@@ -1,0 +1,142 @@
+// The simulated file system's file details: times, attributes, replacing
+// moves, and the faults tests inject (locked files, a full disk).
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fcntl.h>
+
+#include "os/sim/sim.h"
+
+namespace fs = std::filesystem;
+
+namespace orv::sim {
+
+namespace {
+
+constexpr int64_t kTicksPerSecond = 10000000;
+// Seconds from 1 January 1601 to 1 January 1970.
+constexpr int64_t kEpochDifference = 11644473600;
+
+timespec ToTimespec(os::TFileTime time) {
+  const int64_t ticks = time - kEpochDifference * kTicksPerSecond;
+  int64_t seconds = ticks / kTicksPerSecond;
+  int64_t rest = ticks % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
+    --seconds;
+  }
+  timespec spec{};
+  spec.tv_sec = static_cast<time_t>(seconds);
+  spec.tv_nsec = static_cast<long>(rest * 100);
+  return spec;
+}
+
+os::TFileTime FromTimespec(const timespec& spec) {
+  return (static_cast<int64_t>(spec.tv_sec) + kEpochDifference) * kTicksPerSecond + spec.tv_nsec / 100;
+}
+
+// A stream whose writes use up the file system's free bytes; a write that
+// does not fit writes what fits and fails, as on a full disk.
+class TGuardedStream : public TStream {
+ public:
+  TGuardedStream(std::unique_ptr<TStream> inner, int64_t& freeBytes)
+      : inner_(std::move(inner)), freeBytes_(freeBytes) {}
+  int64_t Read(void* buffer, int64_t count) override { return inner_->Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override {
+    if (freeBytes_ < 0) return inner_->Write(buffer, count);
+    const int64_t fits = std::min(count, freeBytes_);
+    const int64_t written = fits > 0 ? inner_->Write(buffer, fits) : 0;
+    if (written > 0) freeBytes_ -= written;
+    return written == count ? count : -1;
+  }
+  int64_t Seek(int64_t position) override { return inner_->Seek(position); }
+  int64_t Position() const override { return inner_->Position(); }
+  int64_t Size() override { return inner_->Size(); }
+
+ private:
+  std::unique_ptr<TStream> inner_;
+  int64_t& freeBytes_;
+};
+
+}  // namespace
+
+bool TSimFileSystem::Locked(const fs::path& host) const {
+  return std::any_of(lockedFiles.begin(), lockedFiles.end(),
+                     [&](const std::string& locked) { return HostPath(locked) == host; });
+}
+
+bool TSimFileSystem::MayWrite(const fs::path& host, bool creating) {
+  if (Locked(host)) return false;
+  const auto found = attributes_.find(host.string());
+  if (found == attributes_.end()) return true;
+  uint32_t refused = os::kAttributeReadOnly;
+  if (creating) refused |= os::kAttributeHidden | os::kAttributeSystem;
+  return (found->second & refused) == 0;
+}
+
+void TSimFileSystem::ForgetDetails(const fs::path& host) {
+  attributes_.erase(host.string());
+  creation_.erase(host.string());
+}
+
+std::unique_ptr<TStream> TSimFileSystem::Guard(std::unique_ptr<TStream> stream) {
+  if (!stream) return nullptr;
+  return std::make_unique<TGuardedStream>(std::move(stream), freeBytes);
+}
+
+bool TSimFileSystem::LastWriteTime(const std::string& path, os::TFileTime& time) {
+  const fs::path host = HostPath(path);
+  struct stat status {};
+  if (!fs::is_regular_file(host) || Locked(host) || ::stat(host.c_str(), &status) != 0) return false;
+  time = FromTimespec(status.st_mtim);
+  return true;
+}
+
+bool TSimFileSystem::SetFileTimes(const std::string& path, os::TFileTime creation,
+                                  os::TFileTime access, os::TFileTime write) {
+  const fs::path host = HostPath(path);
+  if (!fs::is_regular_file(host) || !MayWrite(host, false)) return false;
+  const timespec times[2] = {ToTimespec(access), ToTimespec(write)};
+  if (::utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) return false;
+  creation_[host.string()] = creation;
+  return true;
+}
+
+os::TFileTime TSimFileSystem::CreationTime(const std::string& path) {
+  const auto found = creation_.find(HostPath(path).string());
+  return found == creation_.end() ? 0 : found->second;
+}
+
+uint32_t TSimFileSystem::Attributes(const std::string& path) {
+  const fs::path host = HostPath(path);
+  if (fs::is_directory(host)) return os::kAttributeDirectory;
+  if (!fs::is_regular_file(host)) return os::kNoAttributes;
+  const auto found = attributes_.find(host.string());
+  return found == attributes_.end() ? os::kAttributeArchive : found->second;
+}
+
+bool TSimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
+  const fs::path host = HostPath(path);
+  if (!fs::is_regular_file(host) || Locked(host)) return false;
+  attributes_[host.string()] = attributes & ~os::kAttributeDirectory;
+  return true;
+}
+
+bool TSimFileSystem::MoveReplace(const std::string& from, const std::string& to) {
+  const fs::path source = HostPath(from);
+  const fs::path target = HostPath(to);
+  if (!fs::is_regular_file(source) || Locked(source) || fs::is_directory(target)) return false;
+  if (fs::exists(target) && !MayWrite(target, false)) return false;
+  std::error_code ec;
+  fs::rename(source, target, ec);
+  if (ec) return false;
+  ForgetDetails(target);
+  const auto attributes = attributes_.find(source.string());
+  if (attributes != attributes_.end()) attributes_[target.string()] = attributes->second;
+  const auto creation = creation_.find(source.string());
+  if (creation != creation_.end()) creation_[target.string()] = creation->second;
+  ForgetDetails(source);
+  return true;
+}
+
+}  // namespace orv::sim

@@ -1,0 +1,81 @@
+// File details as Win32 gives them: the Windows and system folders, file
+// times, attributes, and the replacing move that installs a finished file.
+#include "os/win32/file_system.h"
+
+#include "os/win32/handle.h"
+#include "os/win32/windows_api.h"
+
+namespace orv::win32 {
+
+namespace {
+
+FILETIME ToFiletime(os::TFileTime time) {
+  const auto bits = static_cast<uint64_t>(time);
+  FILETIME filetime;
+  filetime.dwLowDateTime = static_cast<DWORD>(bits);
+  filetime.dwHighDateTime = static_cast<DWORD>(bits >> 32);
+  return filetime;
+}
+
+os::TFileTime FromFiletime(const FILETIME& filetime) {
+  return static_cast<os::TFileTime>((static_cast<uint64_t>(filetime.dwHighDateTime) << 32) |
+                                    filetime.dwLowDateTime);
+}
+
+THandle OpenExisting(const std::string& path, DWORD access) {
+  return THandle(CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+template <typename TCall>
+std::string FolderFrom(TCall call) {
+  char buffer[MAX_PATH + 1] = {};
+  const UINT length = call(buffer, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return {};
+  return std::string(buffer, length);
+}
+
+}  // namespace
+
+std::string TWin32FileSystem::WindowsFolder() {
+  return FolderFrom([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });
+}
+
+std::string TWin32FileSystem::SystemFolder() {
+  return FolderFrom([](char* buffer, UINT size) { return GetSystemDirectoryA(buffer, size); });
+}
+
+bool TWin32FileSystem::LastWriteTime(const std::string& path, os::TFileTime& time) {
+  const THandle file = OpenExisting(path, GENERIC_READ);
+  FILETIME write;
+  if (!file.Valid() || !GetFileTime(file.Get(), nullptr, nullptr, &write)) return false;
+  time = FromFiletime(write);
+  return true;
+}
+
+bool TWin32FileSystem::SetFileTimes(const std::string& path, os::TFileTime creation,
+                                    os::TFileTime access, os::TFileTime write) {
+  const THandle file = OpenExisting(path, GENERIC_WRITE);
+  const FILETIME times[3] = {ToFiletime(creation), ToFiletime(access), ToFiletime(write)};
+  return file.Valid() && SetFileTime(file.Get(), &times[0], &times[1], &times[2]);
+}
+
+uint32_t TWin32FileSystem::Attributes(const std::string& path) {
+  return GetFileAttributesA(path.c_str());
+}
+
+bool TWin32FileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
+  return SetFileAttributesA(path.c_str(), attributes);
+}
+
+bool TWin32FileSystem::MoveReplace(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  // The Windows 9x family has no replacing move: the old file is deleted
+  // first, and only the moment between the two calls is unprotected.
+  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+  if (GetFileAttributesA(to.c_str()) != INVALID_FILE_ATTRIBUTES && !DeleteFileA(to.c_str()))
+    return false;
+  return MoveFileA(from.c_str(), to.c_str());
+}
+
+}  // namespace orv::win32
