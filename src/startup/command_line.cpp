@@ -31,7 +31,61 @@ size_t WordEnd(const std::string& text, size_t i) {
   return i;
 }
 
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+struct TValuedSwitch {
+  const char* prefix;
+  std::optional<std::string> TSwitches::*value;
+};
+
+// In the order the arguments are compared with them.
+const TValuedSwitch kValuedSwitches[] = {
+    {"/P=", &TSwitches::destination},
+    {"/G=", &TSwitches::group},
+    {"/L=", &TSwitches::language},
+    {"/LOG=", &TSwitches::logPath},
+};
+
+struct TFlagSwitch {
+  const char* name;
+  bool TSwitches::*flag;
+};
+
+const TFlagSwitch kFlagSwitches[] = {
+    {"/S", &TSwitches::silent},
+    {"/NC", &TSwitches::noCancel},
+    {"/SP", &TSwitches::clearSetting107},
+    {"/NR", &TSwitches::noSideImage},
+};
+
+void ApplyArgument(const std::string& argument, TSwitches& switches) {
+  const std::string upper = UpperAscii(argument);
+  for (const auto& s : kFlagSwitches) {
+    if (upper == s.name) {
+      switches.*s.flag = true;
+      return;
+    }
+  }
+  for (const auto& s : kValuedSwitches) {
+    const std::string prefix = s.prefix;
+    if (upper.compare(0, prefix.size(), prefix) == 0) {
+      switches.*s.value = argument.substr(prefix.size());
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+TSwitches ScanSwitches(const std::vector<std::string>& words) {
+  TSwitches switches;
+  for (size_t i = 1; i < words.size(); ++i) ApplyArgument(words[i], switches);
+  return switches;
+}
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> words;

@@ -1,7 +1,8 @@
-// Splitting the program's command line into words, the way the start-up
-// reads its switches.
+// The program's command line: splitting it into words, and scanning the words
+// for the start-up switches.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,24 @@ namespace orv {
 // quotes may hold blanks; a word that begins and ends with a double quote
 // loses those two quotes, and every other quote stays.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+// What the switches asked for. A switch given twice counts once; of the
+// valued ones the last occurrence wins.
+struct TSwitches {
+  bool silent = false;             // "/S"
+  bool noCancel = false;           // "/NC"
+  bool clearSetting107 = false;    // "/SP"
+  bool noSideImage = false;        // "/NR"
+  std::optional<std::string> destination;  // "/P=", as typed
+  std::optional<std::string> group;        // "/G="
+  std::optional<std::string> language;     // "/L="
+  std::optional<std::string> logPath;      // "/LOG="
+};
+
+// Scans the arguments (words 1 onwards). Names are compared after upper-casing
+// the ASCII letters; "/S", "/NC", "/SP" and "/NR" must be the whole argument,
+// the valued switches match their prefix and keep their value's letter case.
+// Any other argument is ignored.
+TSwitches ScanSwitches(const std::vector<std::string>& words);
 
 }  // namespace orv

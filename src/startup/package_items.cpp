@@ -10,15 +10,28 @@ bool IsBitmapKind(int kind) {
 
 namespace {
 
+void LogLayout(TSetupState& state) {
+  const TPackageTrailer& t = state.package.trailer;
+  state.log.Write("package: ", static_cast<int>(t.itemCount), " items, ", t.blockSizeCount,
+                  " block sizes, setup data at ", t.setupOffset, " (", t.setupStoredSize,
+                  " bytes stored), file data at ", t.fileOffset, " (", t.fileStoredSize,
+                  " bytes stored)");
+}
+
 void PlaceItems(TSetupState& state) {
   auto& items = state.package.items;
   if (!items.empty()) state.setupRecordData = std::move(items[0].data);
+  state.log.Write("item 0: setup record, ", state.setupRecordData.size(), " bytes");
   for (size_t i = 1; i < items.size(); ++i) {
     const int kind = items[i].kind;
+    const size_t size = items[i].data.size();
     if (IsBitmapKind(kind)) {
       state.bitmaps[kind] = std::move(items[i].data);
+      state.log.Write("item ", i, ": kind ", kind, ", ", size, " bytes, kept in memory");
     } else {
-      state.workFolder.WriteWorkFile(kind, items[i].data);
+      const bool written = state.workFolder.WriteWorkFile(kind, items[i].data);
+      state.log.Write("item ", i, ": kind ", kind, ", ", size, " bytes, work file ",
+                      written ? "written" : "could not be written");
     }
   }
   items.clear();
@@ -32,17 +45,25 @@ void LoadPackage(TSetupState& state) {
   const TPackageReadResult result =
       ReadPackage(*file, state.package, [&state] { state.os.process.PumpMessages(); });
   file.reset();
-  if (result.error != TPackageError::None) CorruptPackageExit(state);
+  if (result.error != TPackageError::None) {
+    state.log.Write("package: ", result.Describe());
+    CorruptPackageExit(state);
+  }
+  LogLayout(state);
   PlaceItems(state);
 }
 
 void EndSetup(TSetupState& state, int code) {
   state.workFolder.Cleanup(state.record.settings.Integer(26));
+  state.log.Write("end: exit code ", code);
+  state.log.Close();
   os::Terminate(state.os.process, code);
 }
 
 void CorruptPackageExit(TSetupState& state) {
   state.workFolder.Cleanup(state.record.settings.Integer(26));
+  state.log.Write("end: the setup files are corrupted, exit code ", static_cast<int>(kExitCorrupt));
+  state.log.Close();
   state.os.process.MessageBox(state.os.process.ApplicationWindow(), kCorruptMessage, "Error",
                               os::kMbOk | os::kMbIconError);
   os::Terminate(state.os.process, kExitCorrupt);

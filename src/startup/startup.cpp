@@ -1,9 +1,14 @@
 #include "startup/startup.h"
 
+#include "install/macros.h"
+#include "startup/checks.h"
 #include "startup/command_line.h"
+#include "startup/dialog_language_chooser.h"
 #include "startup/exit_codes.h"
 #include "startup/package_items.h"
+#include "startup/registry_variables.h"
 #include "startup/setup_state.h"
+#include "startup/switches.h"
 
 namespace orv {
 
@@ -16,21 +21,94 @@ bool IsTestMode(const std::vector<std::string>& words) {
 }
 
 constexpr int kShowNormal = 1;
+// The settings whose text stays out of the log: the password digest.
+constexpr int kPasswordDigest = 29;
+
+void StartLog(TSetupState& state, const TSwitches& switches, const std::string& commandLine) {
+  if (!switches.logPath) return;
+  if (!state.log.Open(state.os.files, state.os.system, *switches.logPath)) return;
+  state.log.Write("setup started: ", Quoted(commandLine));
+  state.log.Write("program file: ", Quoted(state.os.files.ModulePath()));
+  state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
+}
+
+void LogSettings(TSetupState& state) {
+  if (!state.log.On()) return;
+  for (int i = 0; i < kSettingCount; ++i) {
+    const std::string& text = state.record.settings.Text(i);
+    if (i == kPasswordDigest)
+      state.log.Write("setting ", i, " = ", text.empty() ? "(empty)" : "(set, not shown)");
+    else
+      state.log.Write("setting ", i, " = ", Quoted(text));
+  }
+}
+
+void LogLists(TSetupState& state) {
+  if (!state.log.On()) return;
+  for (int s = kSectionRegistryEntries; s < kSectionCount; ++s) {
+    const TEntryList& list = state.record.lists[static_cast<size_t>(s)];
+    state.log.Write("list ", SectionInfo(static_cast<TSection>(s)).name, ": ", list.Count(),
+                    " entries, ", list.Texts().size(), " texts read");
+  }
+}
+
+// A password-protected setup never runs silently: it ends at once, quietly.
+void RefuseSilentPassword(TSetupState& state) {
+  if (!state.startup.silent || state.record.settings.Text(kPasswordDigest).empty()) return;
+  state.log.Write("silent mode refused: the setup has an installation password");
+  EndSetup(state, kExitRefused);
+}
+
+// The title on the application window, which stands on the taskbar unless
+// the setup runs silently.
+void ShowSetupTitle(TSetupState& state) {
+  state.startup.setupTitle = ExpandMacros(state, state.record.settings.Text(65));
+  state.os.process.SetApplicationTitle(state.startup.setupTitle);
+  state.os.process.ShowApplicationWindow(!state.startup.silent);
+  state.log.Write("setup title: ", Quoted(state.startup.setupTitle));
+}
+
+void ReadSettingsAndVariables(TSetupState& state, TRecordReader& reader) {
+  state.record.ReadSettings(reader);
+  LogSettings(state);
+  state.record.ReadRegistryVariables(reader);
+  state.registryVariables = ResolveRegistryVariables(
+      state.os.registry, state.record.lists[kSectionRegistryVariables], state.log);
+}
 
 }  // namespace
 
 void RunSetup(os::TOs services) {
-  const auto words = SplitCommandLine(services.process.CommandLine());
+  TDialogLanguageChooser chooser(services.ui);
+  RunSetup(services, chooser);
+}
+
+void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
+  const std::string commandLine = services.process.CommandLine();
+  const auto words = SplitCommandLine(commandLine);
   if (IsTestMode(words)) {
     services.process.WinExec("..\\orvanta.exe", kShowNormal);
     os::Terminate(services.process, kExitFinished);
   }
+  const TSwitches switches = ScanSwitches(words);
   TSetupState state(services);
+  state.languageChooser = &languageChooser;
+  StartLog(state, switches, commandLine);
   state.workFolder.Create();
   LoadPackage(state);
   TRecordReader reader(state.setupRecordData);
-  state.record.ReadAll(reader);
-  // Nothing after the package is read exists yet: end as a finished run.
+  ReadSettingsAndVariables(state, reader);
+  state.startup.silent = state.record.settings.Flag(110);
+  ApplySwitches(state, switches);
+  RefuseSilentPassword(state);
+  ShowSetupTitle(state);
+  state.record.ReadLists(reader);
+  LogLists(state);
+  ChooseLanguage(state);
+  RunStartupChecks(state);
+  // The wizard and the installation come in later stages: the start-up ends
+  // here as a finished run.
+  state.log.Write("start-up done");
   EndSetup(state, kExitFinished);
 }
 

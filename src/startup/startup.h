@@ -3,9 +3,14 @@
 #pragma once
 
 #include "os/os.h"
+#include "startup/language.h"
 
 namespace orv {
 
+// Runs the setup on the given services; the language dialog is asked through
+// the chooser.
+[[noreturn]] void RunSetup(os::TOs os, TLanguageChooser& languageChooser);
+// The program entry's form: the language dialog is the real window.
 [[noreturn]] void RunSetup(os::TOs os);
 
 }  // namespace orv

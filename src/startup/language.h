@@ -1,0 +1,65 @@
+// Languages: choosing the language of the run (command line, dialog, default)
+// and the message table of the chosen language, the one place every text of
+// the user interface is read from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "startup/setup_record.h"
+
+namespace orv {
+
+struct TSetupState;
+
+// Kinds of the work files that hold a language's licence and information
+// texts when its entry names none.
+constexpr int kDefaultLicenceKind = 15;
+constexpr int kDefaultInformationKind = 16;
+
+struct TLanguageOption {
+  std::string name;
+  std::string languageId;  // the entry's LANGID as decimal text, as stored
+};
+
+// The language dialog as the start-up sees it: the real program shows a
+// window, tests answer from a script.
+class TLanguageChooser {
+ public:
+  virtual ~TLanguageChooser() = default;
+  // Shows the choice modally with the setup title as caption; true with the
+  // chosen option's index when the user confirmed, false when the choice was
+  // left any other way.
+  virtual bool Choose(const std::vector<TLanguageOption>& options, const std::string& title,
+                      uint16_t userLanguage, int& index) = 0;
+};
+
+// Messages 1 to 87 of the chosen language.
+class TMessages {
+ public:
+  // Takes messages 1 to 87 of the given language from the list of every
+  // language's messages (87 each, in language order).
+  void Install(const TEntryList& allMessages, int language);
+  // The text of message m as stored; empty outside 1 to 87.
+  const std::string& Message(int m) const;
+
+ private:
+  std::array<std::string, kMessagesPerLanguage + 1> texts_;  // position 0 stays empty
+};
+
+// The options the language entries offer, one per entry the record holds.
+std::vector<TLanguageOption> LanguageOptions(const TEntryList& languages);
+
+// The "/L=" match: the last entry whose upper-cased name contains the
+// upper-cased value, or -1 when none does (or the value is empty).
+int MatchLanguageName(const std::vector<TLanguageOption>& options, const std::string& wanted);
+
+// Chooses the language of the run and installs its messages, its licence and
+// information kinds and its name. Shows the language dialog when there are two
+// or more languages and none was named; a dialog left unconfirmed ends the
+// process (cancelled) after the work folder cleanup.
+void ChooseLanguage(TSetupState& state);
+
+}  // namespace orv
