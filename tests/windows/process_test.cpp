@@ -40,6 +40,21 @@ TEST(Win32Process, TheApplicationWindowIsOneHiddenTopLevelWindow) {
   EXPECT_EQ(GetWindowThreadProcessId(handle, nullptr), GetCurrentThreadId());
 }
 
+TEST(Win32Process, TheApplicationWindowCarriesTheTitleAndShowsOnRequest) {
+  TWin32Process process;
+  HWND handle = AsHandle(process.ApplicationWindow());
+  process.SetApplicationTitle("Example Product 1.0 Setup");
+  EXPECT_EQ(TextOf(handle), "Example Product 1.0 Setup");
+  process.ShowApplicationWindow(true);
+  EXPECT_TRUE(IsWindowVisible(handle));
+  // A taskbar button and nothing more: the window covers no part of the screen.
+  RECT rect{};
+  GetWindowRect(handle, &rect);
+  EXPECT_EQ(rect.right - rect.left, 0);
+  process.ShowApplicationWindow(false);
+  EXPECT_FALSE(IsWindowVisible(handle));
+}
+
 // A window that counts the messages it is sent.
 class TCountingWindow {
  public:

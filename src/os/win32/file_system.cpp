@@ -45,8 +45,6 @@ THandle OpenForReading(const std::string& path) {
   }
 }
 
-DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
-
 // Asks a call that fills a buffer of a given size until the buffer was big
 // enough; fill returns the length it wrote, or a larger size it needs.
 template <typename TFill>

@@ -19,6 +19,16 @@ os::TWindow TWin32Process::ApplicationWindow() {
   return reinterpret_cast<os::TWindow>(ApplicationWindowHandle());
 }
 
+void TWin32Process::SetApplicationTitle(const std::string& title) {
+  SetWindowTextA(ApplicationWindowHandle(), title.c_str());
+}
+
+// The window has no size, so showing it adds the taskbar button and nothing
+// else to the screen.
+void TWin32Process::ShowApplicationWindow(bool show) {
+  ShowWindow(ApplicationWindowHandle(), show ? SW_SHOW : SW_HIDE);
+}
+
 void TWin32Process::PumpMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -10,6 +10,8 @@ class TWin32Process : public os::TProcess {
  public:
   std::string CommandLine() override;
   os::TWindow ApplicationWindow() override;
+  void SetApplicationTitle(const std::string& title) override;
+  void ShowApplicationWindow(bool show) override;
   void PumpMessages() override;
   void Sleep(unsigned milliseconds) override;
   int MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
