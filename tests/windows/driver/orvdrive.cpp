@@ -14,6 +14,8 @@
 //   orvdrive press HWND CAPTION                press the button of a window by caption
 //   orvdrive close HWND                        ask a window to close (WM_CLOSE, posted)
 //   orvdrive probe PATH...                     hold files open and dump them on request
+//   orvdrive terminate --exe NAME              end every process of that program (a test's
+//                                              cleanup after a failure)
 // FILTER: --exe NAME, --class CLASS, --title TEXT, --visible
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +167,18 @@ int Close(const TArguments& args) {
 
 int Probe(const TArguments& args) { return ProbeFiles(args.positional); }
 
+int Terminate(const TArguments& args) {
+  if (args.filter.exe.empty()) return kUsage;
+  for (DWORD processId : ProcessesOf(args.filter.exe)) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, processId);
+    if (!process) continue;
+    TerminateProcess(process, 99);
+    CloseHandle(process);
+    TJsonLine().Add("terminated", static_cast<int64_t>(processId)).Print();
+  }
+  return kDone;
+}
+
 struct TCommand {
   size_t positional;  // how many positional arguments it needs at least
   std::function<int(const TArguments&)> run;
@@ -175,7 +189,7 @@ const std::map<std::string, TCommand>& Commands() {
       {"temp", {0, Temp}},     {"windows", {0, Windows}},   {"wait", {0, Wait}},
       {"gone", {1, Gone}},     {"children", {1, Children}}, {"text", {1, Text}},
       {"settext", {2, SetText}}, {"click", {1, Click}},     {"press", {2, Press}},
-      {"close", {1, Close}},   {"probe", {1, Probe}},
+      {"close", {1, Close}},   {"probe", {1, Probe}},       {"terminate", {0, Terminate}},
   };
   return commands;
 }

@@ -57,21 +57,42 @@ std::string TextOf(HWND window) {
   return text;
 }
 
-std::string ExeOfProcess(DWORD processId) {
+namespace {
+
+struct TProcessEntry {
+  DWORD id;
+  std::string exe;  // file name only
+};
+
+std::vector<TProcessEntry> RunningProcesses() {
+  std::vector<TProcessEntry> processes;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return std::string();
+  if (snapshot == INVALID_HANDLE_VALUE) return processes;
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  std::string exe;
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (entry.th32ProcessID == processId) {
-      exe = entry.szExeFile;
-      break;
-    }
+    std::string exe = entry.szExeFile;
+    const auto slash = exe.find_last_of("\\/");
+    if (slash != std::string::npos) exe = exe.substr(slash + 1);
+    processes.push_back({entry.th32ProcessID, exe});
   }
   CloseHandle(snapshot);
-  const auto slash = exe.find_last_of("\\/");
-  return slash == std::string::npos ? exe : exe.substr(slash + 1);
+  return processes;
+}
+
+}  // namespace
+
+std::string ExeOfProcess(DWORD processId) {
+  for (const auto& process : RunningProcesses())
+    if (process.id == processId) return process.exe;
+  return std::string();
+}
+
+std::vector<DWORD> ProcessesOf(const std::string& exe) {
+  std::vector<DWORD> ids;
+  for (const auto& process : RunningProcesses())
+    if (SameIgnoringCase(process.exe, exe)) ids.push_back(process.id);
+  return ids;
 }
 
 std::vector<HWND> TopLevelWindows(const TWindowFilter& filter) {

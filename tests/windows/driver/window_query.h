@@ -23,6 +23,8 @@ std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
 // The file name of the program that runs the process.
 std::string ExeOfProcess(DWORD processId);
+// The processes that run the program of that file name, any letter case.
+std::vector<DWORD> ProcessesOf(const std::string& exe);
 
 std::vector<HWND> TopLevelWindows(const TWindowFilter& filter);
 // Every descendant of a window, in the order of EnumChildWindows.
