@@ -1,0 +1,47 @@
+// The program's entry: narrows the DLL search before anything else can load,
+// then runs the portable start-up on the real operating system.
+#include "os/win32/dll_search.h"
+#include "os/win32/file_system.h"
+#include "os/win32/process.h"
+#include "os/win32/registry.h"
+#include "os/win32/system.h"
+#include "os/win32/windows_api.h"
+#include "startup/exit_codes.h"
+#include "startup/package_items.h"
+#include "startup/startup.h"
+#include "startup/work_folder.h"
+#include "ui/win32/backend.h"
+
+namespace {
+
+// The most languages a package can carry; the fallback cleanup does not know
+// the real number, so it clears the work files of them all.
+constexpr int kAllLanguages = 255;
+
+// Nothing a damaged package does may leave the program through an unhandled
+// exception: it would end with a crash report and leave the work folder
+// behind. The cause is almost always data the start-up could not digest, so
+// the user hears what a damaged package tells them.
+[[noreturn]] void EndAfterFailure(orv::win32::TWin32FileSystem& files,
+                                  orv::win32::TWin32Process& process) {
+  orv::TWorkFolder(files).Cleanup(kAllLanguages);
+  process.MessageBox(process.ApplicationWindow(), orv::kCorruptMessage, "Error",
+                     orv::os::kMbOk | orv::os::kMbIconError);
+  orv::os::Terminate(process, orv::kExitCorrupt);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  orv::win32::RestrictDllSearch();
+  orv::win32::TWin32FileSystem files;
+  orv::win32::TWin32Process process;
+  orv::win32::TWin32Registry registry;
+  orv::win32::TWin32System system;
+  orv::ui::win32::TWin32Backend ui;
+  try {
+    orv::RunSetup(orv::os::TOs{files, process, registry, system, ui});
+  } catch (...) {
+    EndAfterFailure(files, process);
+  }
+}
