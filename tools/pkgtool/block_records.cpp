@@ -1,7 +1,10 @@
 #include "block_records.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
+
+#include "package/crc32.h"
 
 namespace orv::tool {
 
@@ -9,7 +12,52 @@ namespace {
 
 constexpr size_t kPiece = 8192;
 
+class TChunkPacedDecompressor : public TCustomDecompressor {
+ public:
+  TChunkPacedDecompressor(TInputSource source, void* user)
+      : TCustomDecompressor(source, user), inner_(&Paced, this) {}
+
+  bool Decompress(void* buffer, size_t count) override {
+    const bool ok = inner_.Decompress(buffer, count);
+    error_ = inner_.Error();
+    return ok;
+  }
+
+  void Reset() override {
+    inner_.Reset();
+    error_ = TBlockError::None;
+  }
+
+ private:
+  // Never asks past the end of the chunk the last byte came from.
+  static size_t Paced(void* user, void* buffer, size_t count) {
+    auto* self = static_cast<TChunkPacedDecompressor*>(user);
+    const size_t room = kChunkSize - static_cast<size_t>(self->pulled_ % kChunkSize);
+    const size_t got = self->Pull(buffer, std::min(count, room));
+    self->pulled_ += got;
+    return got;
+  }
+
+  TLZMADecompressor inner_;
+  uint64_t pulled_ = 0;
+};
+
+uint32_t GetLE32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+bool ChunkCrcMatches(TStream& stream, int64_t offset, int64_t blockEnd) {
+  const auto size = static_cast<size_t>(std::clamp<int64_t>(blockEnd - offset - 4, 0, kChunkSize));
+  std::vector<uint8_t> chunk(4 + size);
+  if (stream.Seek(offset) != offset || !stream.ReadExact(chunk.data(), static_cast<int64_t>(chunk.size()))) return true;
+  return Crc32(chunk.data() + 4, size) == GetLE32(chunk.data());
+}
+
 }  // namespace
+
+std::unique_ptr<TCustomDecompressor> CreateChunkPacedDecompressor(TInputSource source, void* user) {
+  return std::unique_ptr<TCustomDecompressor>(new (std::nothrow) TChunkPacedDecompressor(source, user));
+}
 
 int64_t ChunkIndex(const TBlockPlace& place, int64_t offset) {
   return (offset - place.start - kBlockHeaderSize) / kChunkStride;
@@ -30,10 +78,13 @@ TRecordResult ReadRecord(TCompressedBlockReader& reader, const TRecordSink& sink
   return TRecordResult::Ok;
 }
 
-std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place) {
-  const std::string what = BlockErrorName(reader.Error());
+std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place, TStream& stream) {
+  std::string what = BlockErrorName(reader.Error());
   if (!reader.Ready() || reader.ChunkOffset() < 0)
     return place.name + ": header at " + place.where(place.start) + ": " + what;
+  const int64_t blockEnd = place.start + kBlockHeaderSize + reader.StoredSize();
+  if (reader.Error() == TBlockError::Corrupt && !ChunkCrcMatches(stream, reader.ChunkOffset(), blockEnd))
+    what = "CRC mismatch";
   return place.name + ": chunk " + std::to_string(ChunkIndex(place, reader.ChunkOffset())) + " at " +
          place.where(reader.ChunkOffset()) + ": " + what;
 }

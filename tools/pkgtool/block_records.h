@@ -8,6 +8,7 @@
 #include <string>
 
 #include "package/block_reader.h"
+#include "package/stream.h"
 
 namespace orv::tool {
 
@@ -28,6 +29,14 @@ using TRecordSink = std::function<bool(const uint8_t* data, size_t size)>;
 
 // A length of 0 or below means an empty record, as the setup program reads it.
 TRecordResult ReadRecord(TCompressedBlockReader& reader, const TRecordSink& sink, int64_t& length);
-std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place);
+// Names the chunk the reader was in when it failed, and tells a CRC mismatch
+// from data that do not decode by checking that chunk again in the stream.
+std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place, TStream& stream);
+
+// The LZMA decompressor fed one chunk at a time, so that when decoding fails
+// the reader stands in the chunk that held the bad data. (Fed in larger
+// pieces, the decoder would have read up to 16 chunks ahead.) Use as the
+// reader's decompressor class.
+std::unique_ptr<TCustomDecompressor> CreateChunkPacedDecompressor(TInputSource source, void* user);
 
 }  // namespace orv::tool

@@ -153,21 +153,21 @@ void TVerifier::CheckChunk(TStream& stream, const TBlockPlace& place, int64_t of
 // content ends right after them.
 void TVerifier::DecodeRecords(TStream& stream, const TBlockPlace& place, int64_t records, const char* recordName) {
   stream.Seek(place.start);
-  TCompressedBlockReader reader(stream);
-  if (!reader.Ready()) throw Damaged(DescribeBlockError(reader, place));
+  TCompressedBlockReader reader(stream, &CreateChunkPacedDecompressor);
+  if (!reader.Ready()) throw Damaged(DescribeBlockError(reader, place, stream));
   for (int64_t r = 0; r < records; ++r) {
     int64_t length = 0;
     const std::string which = std::string(recordName) + " " + std::to_string(r);
     if (ReadRecord(reader, nullptr, length) != TRecordResult::Ok) {
       if (reader.Error() == TBlockError::Truncated)
         throw Damaged(place.name + ": " + which + " runs past the end of the decoded content");
-      throw Damaged(DescribeBlockError(reader, place) + " (decoding " + which + ")");
+      throw Damaged(DescribeBlockError(reader, place, stream) + " (decoding " + which + ")");
     }
     decoded_ += 4 + std::max<int64_t>(length, 0);
   }
   uint8_t extra;
   if (reader.Read(&extra, 1)) throw Damaged(place.name + ": the decoded content goes on after its last " + recordName);
-  if (reader.Error() != TBlockError::Truncated) throw Damaged(DescribeBlockError(reader, place));
+  if (reader.Error() != TBlockError::Truncated) throw Damaged(DescribeBlockError(reader, place, stream));
 }
 
 }  // namespace
