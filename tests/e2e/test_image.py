@@ -8,12 +8,18 @@ import xml.etree.ElementTree as ET
 import e2e_support as e2e
 import pe_image
 
-# DLLs that every supported Windows has in its system folder. A DLL outside
-# this list would be looked for beside the installer: a download folder.
-SYSTEM_DLLS = {
+# The DLLs a program may import directly. The loader resolves imports before
+# the program's first instruction, so before it can narrow the DLL search,
+# and looks beside the program first: in the download folder an installer runs
+# from. Only these DLLs never come from there: the known DLLs, which Windows
+# always maps from the system folder, and the common controls, which the
+# manifest binds to the system's side-by-side copy. Any other system DLL
+# (winmm, version, uxtheme, ...) must be loaded at run time, after the search
+# is narrowed, or a DLL planted beside the installer runs in its place.
+DIRECTLY_IMPORTABLE = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "ole32.dll",
-    "oleaut32.dll", "comctl32.dll", "comdlg32.dll", "winmm.dll", "msvcrt.dll", "version.dll",
-    "shlwapi.dll",
+    "oleaut32.dll", "comdlg32.dll", "msvcrt.dll", "shlwapi.dll", "imm32.dll", "rpcrt4.dll",
+    "comctl32.dll",
 }
 
 ASM = "{urn:schemas-microsoft-com:asm.v1}"
@@ -27,10 +33,11 @@ class ImageTest(unittest.TestCase):
         cls.image = pe_image.PeImage(e2e.SETUP_EXE.read_bytes())
         cls.resources = cls.image.resources()
 
-    def test_imports_system_dlls_only(self):
+    def test_imports_only_dlls_that_cannot_be_planted(self):
         dlls = pe_image.imported_dlls(e2e.SETUP_EXE, e2e.OBJDUMP)
         self.assertIn("kernel32.dll", dlls)
-        self.assertEqual([d for d in dlls if d not in SYSTEM_DLLS], [])
+        self.assertEqual([d for d in dlls if d not in DIRECTLY_IMPORTABLE], [],
+                         "load these with LoadLibrary after the DLL search is narrowed")
 
     def test_is_a_gui_program(self):
         self.assertEqual(pe_image.subsystem(e2e.SETUP_EXE, e2e.OBJDUMP), "Windows GUI")
