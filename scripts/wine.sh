@@ -59,11 +59,19 @@ orv_wine_ensure_prefix() {
   ) 9>"$session/prefix.lock"
 }
 
+# True when the session's X server still runs. The recorded process id must
+# still belong to an Xvfb: after a reboot it may name some other process.
+orv_wine_xvfb_alive() {
+  local session=$1 pid
+  [ -s "$session/xvfb.pid" ] || return 1
+  pid=$(cat "$session/xvfb.pid")
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ]
+}
+
 # The DISPLAY of the session's running X server; fails when there is none.
 orv_wine_display() {
   local session; session=$(realpath -m "$1")
-  [ -s "$session/display" ] && [ -s "$session/xvfb.pid" ] || return 1
-  kill -0 "$(cat "$session/xvfb.pid")" 2>/dev/null || return 1
+  [ -s "$session/display" ] && orv_wine_xvfb_alive "$session" || return 1
   printf ':%s' "$(cat "$session/display")"
 }
 
@@ -112,10 +120,8 @@ orv_wine_stop() {
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
   fi
-  if [ -s "$session/xvfb.pid" ]; then
-    kill "$(cat "$session/xvfb.pid")" 2>/dev/null
-    rm -f "$session/xvfb.pid" "$session/display"
-  fi
+  orv_wine_xvfb_alive "$session" && kill "$(cat "$session/xvfb.pid")" 2>/dev/null
+  rm -f "$session/xvfb.pid" "$session/display"
   return 0
 }
 
