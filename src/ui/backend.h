@@ -15,6 +15,9 @@ class TBackend {
   virtual void Realise(TForm& form) = 0;
   // Serves the user while the form, already shown, is in its modal run.
   virtual void RunModal(TForm& form) = 0;
+  // Serves the user until the program's own loop is asked to end; the forms
+  // shown beside each other, such as the wizard, live in this loop.
+  virtual void RunMessageLoop() = 0;
 };
 
 }  // namespace orv::ui

@@ -23,6 +23,12 @@ class THeadlessBackend : public TBackend {
   void RunModal(TForm& form) override;
 
   std::function<void(TForm&)> onModal;
+  // Stands in for the user while the program's loop runs; the loop ends
+  // when it returns (at once when there is none).
+  void RunMessageLoop() override {
+    if (onMessageLoop) onMessageLoop();
+  }
+  std::function<void()> onMessageLoop;
   // How many modal runs there were.
   int modalRuns = 0;
 };

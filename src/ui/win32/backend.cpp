@@ -87,12 +87,13 @@ void TWin32Backend::RunModal(TForm& form) {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (!TranslateDialogKeys(message)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    RethrowHandlerError();
+    DeliverMessage(message);
   }
+}
+
+void TWin32Backend::RunMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DeliverMessage(message);
 }
 
 HFONT TWin32Backend::FontOf(const TFont& font) {
@@ -125,6 +126,14 @@ bool TranslateDialogKeys(MSG& message) {
   const TWin32Peer* peer = TWin32Peer::Of(root);
   if (!peer || peer->Control().Kind() != TControlKind::Form) return false;
   return IsDialogMessageA(root, &message) != 0;
+}
+
+void DeliverMessage(MSG& message) {
+  if (!TranslateDialogKeys(message)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  RethrowHandlerError();
 }
 
 }  // namespace orv::ui::win32

@@ -25,6 +25,8 @@ class TWin32Backend : public TBackend {
   // Disables the thread's other windows while the form runs, and rethrows an
   // exception that a handler raised meanwhile.
   void RunModal(TForm& form) override;
+  // Ends when the system's quit request arrives.
+  void RunMessageLoop() override;
 
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);
@@ -48,5 +50,9 @@ class TWin32Backend : public TBackend {
 // Lets a message loop give dialog keys (Tab, arrows, Enter, Escape) to the
 // form of the window they are meant for; true when the form took the message.
 bool TranslateDialogKeys(MSG& message);
+// Delivers one message as every loop of the program should: dialog keys to
+// their form, the rest to its window; then rethrows an exception that a
+// handler raised meanwhile.
+void DeliverMessage(MSG& message);
 
 }  // namespace orv::ui::win32

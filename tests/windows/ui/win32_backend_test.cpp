@@ -225,6 +225,24 @@ TEST_F(Win32BackendTest, AFailingHandlerEndsTheModalRunWithItsError) {
   DestroyWindow(other);
 }
 
+TEST_F(Win32BackendTest, TheProgramsLoopGivesEnterToTheFormAndEndsOnQuit) {
+  int clicks = 0;
+  next.onClick = [&] {
+    ++clicks;
+    PostQuitMessage(0);
+  };
+  SetFocus(Window(edit));
+  PostMessageA(Window(edit), WM_KEYDOWN, VK_RETURN, 1);
+  backend.RunMessageLoop();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Win32BackendTest, AFailingHandlerLeavesTheProgramsLoopWithItsError) {
+  cancel.onClick = [] { throw std::runtime_error("handler failed"); };
+  PostMessageA(Window(cancel), BM_CLICK, 0, 0);
+  EXPECT_THROW(backend.RunMessageLoop(), std::runtime_error);
+}
+
 TEST_F(Win32BackendTest, ControlsAddedToAShownFormBecomeWindowsAtOnce) {
   auto& password = group.Add<TEdit>();
   ASSERT_TRUE(Window(password));
