@@ -16,6 +16,7 @@ PACKAGES=(
   dpkg-dev googletest libgtest-dev liblzma-dev zlib1g-dev nlohmann-json3-dev
   xz-utils wine wine32:i386 fonts-wine xvfb xauth xdotool imagemagick
   python3
+  nsis  # another installer, for the installation bench to compare against
 )
 
 log() { printf '[setup] %s\n' "$*" >&2; }
