@@ -98,9 +98,9 @@ class TProcess {
   // start-up message box.
   virtual TWindow ApplicationWindow() = 0;
   // The application window's caption: what the taskbar button shows.
-  virtual void SetApplicationTitle(const std::string& title) {}
+  virtual void SetApplicationTitle(const std::string& title) = 0;
   // Shows the application window (and so the taskbar button), or hides it.
-  virtual void ShowApplicationWindow(bool show) {}
+  virtual void ShowApplicationWindow(bool show) = 0;
   // Lets pending window messages of this thread through.
   virtual void PumpMessages() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;

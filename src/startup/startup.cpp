@@ -43,8 +43,10 @@ void LogSettings(TSetupState& state) {
   }
 }
 
-void LogLists(TSetupState& state) {
+void LogLists(TSetupState& state, bool recordEnded) {
   if (!state.log.On()) return;
+  state.log.Write("setup record: ", recordEnded ? "read to its end"
+                                                : "data left after the last list (a count may be wrong)");
   for (int s = kSectionRegistryEntries; s < kSectionCount; ++s) {
     const TEntryList& list = state.record.lists[static_cast<size_t>(s)];
     state.log.Write("list ", SectionInfo(static_cast<TSection>(s)).name, ": ", list.Count(),
@@ -103,7 +105,7 @@ void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
   RefuseSilentPassword(state);
   ShowSetupTitle(state);
   state.record.ReadLists(reader);
-  LogLists(state);
+  LogLists(state, reader.AtEnd());
   ChooseLanguage(state);
   RunStartupChecks(state);
   // The wizard and the installation come in later stages: the start-up ends
