@@ -21,7 +21,8 @@ class TCompressedBlockWriter {
  public:
   // compressed: LZMA with the given options, else the content is stored as is.
   // Options the reader would refuse (lc above 8, lp or pb above 4, lc + lp
-  // above 4, a dictionary below 4 KiB or above 32 MiB) fail every Write.
+  // above 4, a dictionary above 32 MiB) or the encoder cannot use (a
+  // dictionary below 4 KiB, a preset above 9) fail every Write.
   TCompressedBlockWriter(TStream& out, bool compressed, const TLzmaOptions& options = {});
   ~TCompressedBlockWriter();
   TCompressedBlockWriter(const TCompressedBlockWriter&) = delete;
