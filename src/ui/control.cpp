@@ -9,9 +9,9 @@ namespace orv::ui {
 
 TControl::TControl(TControlKind kind, TControl* parent) : kind_(kind), parent_(parent) {}
 
-TControl::~TControl() {
-  // Children go before their parent, so that no peer outlives the window it
-  // sits in.
+TControl::~TControl() { DestroyTree(); }
+
+void TControl::DestroyTree() {
   while (!children_.empty()) children_.pop_back();
   peer_.reset();
 }

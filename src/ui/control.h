@@ -155,6 +155,9 @@ class TControl {
  protected:
   void Changed(TProperty property);
   void FireChange();
+  // Destroys the children, then the peer: no peer outlives the window it
+  // sits in, and none outlives the handlers its messages may call.
+  void DestroyTree();
   // Sets the initial visibility without telling anyone: no peer exists yet.
   void StartHidden() { visible_ = false; }
   virtual bool AlignedToBottom() const { return false; }

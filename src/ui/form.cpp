@@ -26,8 +26,9 @@ TForm::TForm(TBackend& backend, TStyle style) : TControl(TControlKind::Form, nul
   StartHidden();
 }
 
-// The windows go before the form's own state, through the base destructor.
-TForm::~TForm() = default;
+// The windows go first: while they are destroyed, the system may still ask
+// the form's handlers, which must be there to answer.
+TForm::~TForm() { DestroyTree(); }
 
 void TForm::SetVisible(bool visible) {
   if (visible && !Peer()) backend_.Realise(*this);
