@@ -64,6 +64,15 @@ timed() {
   echo $(((end - start) / 1000))
 }
 
+# Appends a run's figures to the round files in WORK: NAME.us (wall),
+# NAME.cpu and NAME.rss.
+keep_figures() {
+  local work=$1 name=$2 wall=$3
+  echo "$wall" >>"$work/$name.us"
+  cat "$work/$name.out.cpu" >>"$work/$name.cpu"
+  cat "$work/$name.out.rss" >>"$work/$name.rss"
+}
+
 # The median of the numbers on standard input.
 median() {
   sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'

@@ -5,15 +5,6 @@
 XZ_RAW=(xz --format=raw --lzma1=lc=3,lp=0,pb=2,dict=8MiB -dc)
 DICTIONARY_KIB=8192
 
-# Appends a run's figures to the round files in WORK: NAME.us (wall),
-# NAME.cpu and NAME.rss.
-keep_figures() {
-  local work=$1 name=$2 wall=$3
-  echo "$wall" >>"$work/$name.us"
-  cat "$work/$name.out.cpu" >>"$work/$name.cpu"
-  cat "$work/$name.out.rss" >>"$work/$name.rss"
-}
-
 # One round: our decoder, then xz, then the CRC walk.
 decode_round() {
   local work=$1 wall
