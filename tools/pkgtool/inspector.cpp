@@ -136,16 +136,17 @@ void TTextListing::Trailer() {
   Line("  setup data       offset %lld, stored size %lld", ll(t.setupOffset), ll(t.setupStoredSize));
   Line("  file data        offset %lld, stored size %lld", ll(t.fileOffset), ll(t.fileStoredSize));
   Line("  signature        0x%02X", t.signature);
-  Line("Block sizes (%zu)", installer_.package.blockSizes.size());
   const auto& sizes = installer_.package.blockSizes;
-  for (size_t i = 0; i < sizes.size(); ++i) Line("  %-4zu %lld", i, ll(sizes[i]));
+  Line("Block sizes (%lld)", ll(static_cast<int64_t>(sizes.size())));
+  for (size_t i = 0; i < sizes.size(); ++i) Line("  %-4lld %lld", ll(static_cast<int64_t>(i)), ll(sizes[i]));
 }
 
 void TTextListing::Items() {
   const auto& items = installer_.package.items;
-  Line("Items (%zu)", items.size());
+  Line("Items (%d)", static_cast<int>(items.size()));
   for (size_t i = 0; i < items.size(); ++i)
-    Line("  %-3zu kind %-3u %9zu bytes  %s", i, items[i].kind, items[i].data.size(), ItemUse(i, items[i].kind).c_str());
+    Line("  %-3d kind %-3u %9lld bytes  %s", static_cast<int>(i), items[i].kind,
+         static_cast<long long>(items[i].data.size()), ItemUse(i, items[i].kind).c_str());
 }
 
 void TTextListing::Settings() {

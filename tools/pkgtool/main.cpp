@@ -53,8 +53,8 @@ int Build(const TArgs& args) {
   RequireArgs(args, 4, "build MANIFEST SETUP OUTPUT");
   const TManifest manifest = LoadManifest(args[1]);
   const TBuildResult result = BuildInstaller(manifest, args[2], args[3]);
-  std::printf("built %s: %u items, %zu files, %s\n", args[3].c_str(), result.trailer.itemCount,
-              manifest.fileSources.size(), manifest.layout == TLayout::Single ? "single block" : "one block per file");
+  std::printf("built %s: %u items, %d files, %s\n", args[3].c_str(), result.trailer.itemCount,
+              static_cast<int>(manifest.fileSources.size()), manifest.layout == TLayout::Single ? "single block" : "one block per file");
   for (const auto& disk : result.diskFiles) std::printf("  disk file %s\n", disk.string().c_str());
   return kExitOk;
 }
