@@ -1,10 +1,12 @@
 // The program's entry: narrows the DLL search before anything else can load,
 // then runs the portable start-up on the real operating system.
+#include "os/win32/components.h"
 #include "os/win32/dll_search.h"
 #include "os/win32/file_system.h"
 #include "os/win32/process.h"
 #include "os/win32/registry.h"
 #include "os/win32/system.h"
+#include "os/win32/system_changes.h"
 #include "os/win32/windows_api.h"
 #include "startup/exit_codes.h"
 #include "startup/package_items.h"
@@ -34,13 +36,16 @@ constexpr int kAllLanguages = 255;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::win32::RestrictDllSearch();
+  // A registration child does its one job and ends; it reads no package.
+  orv::win32::HandleRegistrationRequest(GetCommandLineA());
   orv::win32::TWin32FileSystem files;
   orv::win32::TWin32Process process;
   orv::win32::TWin32Registry registry;
   orv::win32::TWin32System system;
   orv::ui::win32::TWin32Backend ui;
+  orv::win32::TWin32SystemChanges changes;
   try {
-    orv::RunSetup(orv::os::TOs{files, process, registry, system, ui});
+    orv::RunSetup(orv::os::TOs{files, process, registry, system, ui, changes});
   } catch (...) {
     EndAfterFailure(files, process);
   }

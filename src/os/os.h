@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +170,16 @@ class TRegistryKey {
   virtual std::vector<std::string> ValueNames() = 0;
 };
 
+// A key opened for writing. Closed when destroyed.
+class TWritableKey {
+ public:
+  virtual ~TWritableKey() = default;
+  // Whether the value exists, whatever its type. An empty name is the key's
+  // default value.
+  virtual bool ValueExists(const std::string& name) = 0;
+  virtual bool SetValue(const std::string& name, const TRegValue& value) = 0;
+};
+
 class TRegistry {
  public:
   virtual ~TRegistry() = default;
@@ -177,6 +188,10 @@ class TRegistry {
   // when the key is missing, the root is not a predefined one, or reading is
   // denied.
   virtual std::unique_ptr<TRegistryKey> OpenForReading(TRegRoot root, const std::string& path) = 0;
+  // Opens a key with full access, creating it and every missing parent;
+  // nullptr when the root is not a predefined one or the key can be neither
+  // opened nor created.
+  virtual std::unique_ptr<TWritableKey> OpenForWriting(TRegRoot root, const std::string& path) = 0;
 };
 
 // A top-level window as the enumeration reports it.
@@ -230,6 +245,99 @@ class TSystem {
 };
 
 // The services together, handed to the core by the program entry or a test.
+// A shell link (.lnk file) as the installation describes it.
+struct TShellLink {
+  std::string target;
+  std::string arguments;
+  std::string description;
+  std::string workingFolder;
+  std::string iconFile;  // empty: no icon is set, the target's own shows
+  int32_t iconIndex = 0;
+};
+
+enum class TLinkResult {
+  Saved,
+  NotSaved,      // the link object was made but could not be saved there
+  NoLinkObject,  // the shell's link object could not be created
+};
+
+// A program or document started through the shell.
+struct TExecuteRequest {
+  std::string file;
+  std::string parameters;
+  std::string folder;  // the folder it starts in; empty: the current one
+  int show = 1;        // the window show state (SW_ value)
+  // Asks for the started process, to wait for it (and, as the system does
+  // with that request, for environment variables in the texts to be
+  // substituted).
+  bool wait = false;
+};
+
+enum class TWaitResult { Ended, TimedOut, Failed };
+
+// A started process. Its handle is closed when destroyed.
+class TStartedProcess {
+ public:
+  virtual ~TStartedProcess() = default;
+  virtual TWaitResult Wait(unsigned milliseconds) = 0;
+  // The exit code, once it has ended.
+  virtual uint32_t ExitCode() = 0;
+};
+
+struct TExecuteResult {
+  bool started = false;
+  std::unique_ptr<TStartedProcess> process;  // only when waiting was asked for
+};
+
+enum class TComponentResult {
+  Registered,    // DllRegisterServer returned success
+  Refused,       // DllRegisterServer returned a failure code
+  NotLoaded,     // the file could not be loaded as a DLL
+  NoEntryPoint,  // the DLL does not export DllRegisterServer
+  Crashed,       // the registration ended abnormally
+  NotRun,        // the registration could not be run at all
+};
+
+struct TComponentOutcome {
+  TComponentResult result = TComponentResult::NotLoaded;
+  uint32_t code = 0;  // the returned HRESULT, or what ended the registration
+};
+
+// The changes an installation makes through the system beyond its files and
+// the registry: INI entries, shell links, fonts, self-registering components,
+// started programs and documents, and the restart.
+class TSystemChanges {
+ public:
+  virtual ~TSystemChanges() = default;
+  // Profile strings (INI files), as GetPrivateProfileStringA with an empty
+  // default and WritePrivateProfileStringA give them.
+  virtual std::string ReadProfileText(const std::string& file, const std::string& section,
+                                        const std::string& key) = 0;
+  virtual bool WriteProfileText(const std::string& file, const std::string& section,
+                                  const std::string& key, const std::string& value) = 0;
+  // The shell link step runs between these two (COM initialised and released).
+  virtual void BeginShellLinks() = 0;
+  virtual void EndShellLinks() = 0;
+  virtual TLinkResult CreateShellLink(const std::string& path, const TShellLink& link) = 0;
+  // Loads a font file into the system's font table for this logon.
+  virtual bool LoadFontResource(const std::string& file) = 0;
+  // Tells the top-level windows that the font table changed.
+  virtual void BroadcastFontChange() = 0;
+  // Calls the component's DllRegisterServer; whileWaiting runs every 50 ms
+  // while the registration takes its time.
+  virtual TComponentOutcome RegisterComponent(const std::string& path,
+                                              const std::function<void()>& whileWaiting) = 0;
+  // Starts a program or document with the shell's execute record.
+  virtual TExecuteResult Execute(const TExecuteRequest& request) = 0;
+  // Opens a program, document or address with its default verb, shown.
+  virtual bool OpenDocument(const std::string& target) = 0;
+  virtual bool SetCurrentFolder(const std::string& folder) = 0;
+  // Enables the shutdown privilege in the process's token.
+  virtual bool EnableShutdownPrivilege() = 0;
+  // Restarts the computer, closing programs by force; false when refused.
+  virtual bool Restart() = 0;
+};
+
 struct TOs {
   TFileSystem& files;
   TProcess& process;
@@ -237,6 +345,7 @@ struct TOs {
   TSystem& system;
   // The GUI layer: windows on Windows, plain objects in tests.
   ui::TBackend& ui;
+  TSystemChanges& changes;
 };
 
 // Joins a folder and a name with exactly one backslash between them.

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "os/os.h"
 
@@ -13,6 +14,8 @@ namespace orv::sim {
 class TSimRegistry : public os::TRegistry {
  public:
   std::unique_ptr<os::TRegistryKey> OpenForReading(os::TRegRoot root, const std::string& path) override;
+  // Writing (registry_write.cpp).
+  std::unique_ptr<os::TWritableKey> OpenForWriting(os::TRegRoot root, const std::string& path) override;
 
   // Test helpers. Setting a value creates its key and every missing parent.
   void CreateKey(os::TRegRoot root, const std::string& path);
@@ -23,6 +26,9 @@ class TSimRegistry : public os::TRegistry {
   size_t KeyCount() const { return keys_.size(); }
   // Keys whose opening is refused, as for a key the user may not read.
   void DenyReading(os::TRegRoot root, const std::string& path);
+  // Keys that may be neither created nor written, with everything below
+  // them, as machine-wide keys are for a standard user.
+  void DenyWriting(os::TRegRoot root, const std::string& path);
 
   struct TKey {
     std::string name;  // the last component as created
@@ -33,6 +39,7 @@ class TSimRegistry : public os::TRegistry {
  private:
   TKey* Find(os::TRegRoot root, const std::string& path);
   std::map<std::string, TKey> keys_;  // by upper-cased "root\path"
+  std::vector<std::string> writeDenied_;  // upper-cased "root\path\"
 };
 
 }  // namespace orv::sim

@@ -149,7 +149,7 @@ int TSimProcess::MessageBox(os::TWindow owner, const std::string& text, const st
 
 unsigned TSimProcess::WinExec(const std::string& commandLine, int show) {
   launched.push_back(commandLine);
-  return 33;
+  return winExecResult ? winExecResult(commandLine) : 33;
 }
 
 void TSimProcess::EndProcess(int code) { throw os::TProcessEnded{code}; }

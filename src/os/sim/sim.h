@@ -14,6 +14,7 @@
 #include "os/os.h"
 #include "os/sim/registry.h"
 #include "os/sim/system.h"
+#include "os/sim/system_changes.h"
 #include "ui/headless/headless_backend.h"
 
 namespace orv::sim {
@@ -109,6 +110,8 @@ class TSimProcess : public os::TProcess {
   std::vector<TMessageBoxCall> messageBoxes;
   std::deque<int> messageBoxAnswers;  // answers in order; kIdOk when empty
   std::vector<std::string> launched;  // WinExec command lines
+  // The result WinExec gives for a command line; 33 (started) when unset.
+  std::function<unsigned(const std::string&)> winExecResult;
   std::function<void()> onPump;       // runs inside PumpMessages, e.g. a close request
 };
 
@@ -121,7 +124,7 @@ class TSimMachine {
   TSimMachine(const TSimMachine&) = delete;
   TSimMachine& operator=(const TSimMachine&) = delete;
 
-  os::TOs Os() { return os::TOs{files, process, registry, system, ui}; }
+  os::TOs Os() { return os::TOs{files, process, registry, system, ui, changes}; }
 
   std::filesystem::path root;
   TSimFileSystem files;
@@ -130,6 +133,7 @@ class TSimMachine {
   TSimSystem system{files};
   // A test drives the forms it shows through onModal and the user's actions.
   ui::headless::THeadlessBackend ui;
+  TSimSystemChanges changes{files};
 };
 
 }  // namespace orv::sim

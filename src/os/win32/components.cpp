@@ -1,0 +1,126 @@
+#include "os/win32/components.h"
+
+#include <objbase.h>
+
+#include "os/win32/handle.h"
+#include "os/win32/system_changes.h"
+#include "os/win32/windows_api.h"
+
+namespace orv::win32 {
+
+namespace {
+
+// Exit codes of a registration child. A failure code returned by
+// DllRegisterServer is passed on as it is, and an exception that ends the
+// child leaves its own code (0xC0000005 and the like), so the two ranges
+// below never meet them.
+constexpr DWORD kChildRegistered = 0;
+constexpr DWORD kChildNotLoaded = 0x20000001;
+constexpr DWORD kChildNoEntryPoint = 0x20000002;
+
+constexpr DWORD kWaitStepMs = 50;
+constexpr DWORD kLoadSearchDllLoadDir = 0x00000100;   // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
+constexpr DWORD kLoadSearchSystem32 = 0x00000800;     // LOAD_LIBRARY_SEARCH_SYSTEM32
+constexpr DWORD kLoadAlteredSearchPath = 0x00000008;  // LOAD_WITH_ALTERED_SEARCH_PATH
+
+using TRegisterServer = HRESULT(STDAPICALLTYPE*)();
+
+// The program restricts the DLL search to the system folder at its start; a
+// component's own DLLs lie next to it, so its folder is searched too. Systems
+// without the newer search flags take the older altered search path.
+HMODULE LoadComponent(const std::string& path) {
+  HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+  const bool newerSearch = kernel32 && GetProcAddress(kernel32, "SetDefaultDllDirectories");
+  const DWORD flags = newerSearch ? kLoadSearchDllLoadDir | kLoadSearchSystem32 : kLoadAlteredSearchPath;
+  return LoadLibraryExA(path.c_str(), nullptr, flags);
+}
+
+// Whatever the component does wrong ends the child quietly, with the
+// exception's code, instead of a crash report that waits for a user.
+LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
+  TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+[[noreturn]] void RegisterAndEnd(const std::string& path) {
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter(EndOnException);
+  // Components written for the usual registration tools expect COM to be
+  // initialised on the calling thread.
+  CoInitialize(nullptr);
+  HMODULE module = LoadComponent(path);
+  if (!module) ExitProcess(kChildNotLoaded);
+  auto registerServer =
+      reinterpret_cast<TRegisterServer>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+  DWORD code = kChildNoEntryPoint;
+  if (registerServer) {
+    const HRESULT result = registerServer();
+    code = SUCCEEDED(result) ? kChildRegistered : static_cast<DWORD>(result);
+  }
+  FreeLibrary(module);
+  CoUninitialize();
+  ExitProcess(code);
+}
+
+os::TComponentOutcome OutcomeOf(DWORD code) {
+  if (code == kChildRegistered) return {os::TComponentResult::Registered, 0};
+  if (code == kChildNotLoaded) return {os::TComponentResult::NotLoaded, 0};
+  if (code == kChildNoEntryPoint) return {os::TComponentResult::NoEntryPoint, 0};
+  if ((code & 0xC0000000u) == 0xC0000000u) return {os::TComponentResult::Crashed, code};
+  if (code & 0x80000000u) return {os::TComponentResult::Refused, code};
+  return {os::TComponentResult::Crashed, code};
+}
+
+std::string ModulePath() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return std::string(path, length < MAX_PATH ? length : 0);
+}
+
+}  // namespace
+
+std::string RegistrationPath(const std::string& commandLine) {
+  size_t i = 0;
+  if (i < commandLine.size() && commandLine[i] == '"') {
+    const auto close = commandLine.find('"', 1);
+    i = close == std::string::npos ? commandLine.size() : close + 1;
+  } else {
+    while (i < commandLine.size() && commandLine[i] != ' ' && commandLine[i] != '\t') ++i;
+  }
+  while (i < commandLine.size() && (commandLine[i] == ' ' || commandLine[i] == '\t')) ++i;
+  const std::string word = kRegisterSwitch;
+  if (commandLine.compare(i, word.size(), word) != 0) return {};
+  std::string path = commandLine.substr(i + word.size());
+  while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  return path;
+}
+
+void HandleRegistrationRequest(const char* commandLine) {
+  if (!commandLine) return;
+  const std::string path = RegistrationPath(commandLine);
+  if (!path.empty()) RegisterAndEnd(path);
+}
+
+os::TComponentOutcome TWin32SystemChanges::RegisterComponent(const std::string& path,
+                                                             const std::function<void()>& whileWaiting) {
+  const std::string program = ModulePath();
+  std::string commandLine = "\"" + program + "\" " + kRegisterSwitch + "\"" + path + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION started{};
+  if (program.empty() || !CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                         nullptr, nullptr, &startup, &started))
+    return {os::TComponentResult::NotRun, GetLastError()};
+  const THandle process(started.hProcess);
+  const THandle thread(started.hThread);
+  while (WaitForSingleObject(process.Get(), kWaitStepMs) == WAIT_TIMEOUT)
+    if (whileWaiting) whileWaiting();
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process.Get(), &code)) return {os::TComponentResult::NotRun, GetLastError()};
+  return OutcomeOf(code);
+}
+
+}  // namespace orv::win32
