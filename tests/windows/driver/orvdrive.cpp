@@ -13,12 +13,17 @@
 //   orvdrive click HWND                        press a button (BM_CLICK, posted)
 //   orvdrive press HWND CAPTION                press the button of a window by caption
 //   orvdrive close HWND                        ask a window to close (WM_CLOSE, posted)
+//   orvdrive items HWND                        a drop-down list's items and selection
+//   orvdrive pick HWND INDEX                   select a drop-down list's item as a user
+//                                              would (its owner hears of the change)
 //   orvdrive probe PATH...                     hold files open and dump them on request
 //   orvdrive terminate --exe NAME              end every process of that program (a test's
 //                                              cleanup after a failure)
 // FILTER: --exe NAME, --class CLASS, --title TEXT, --visible
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <string>
@@ -165,6 +170,44 @@ int Close(const TArguments& args) {
   return PostMessageA(window, WM_CLOSE, 0, 0) ? kDone : kNotFound;
 }
 
+// An item's text in the ANSI code page. Read through the wide messages: across
+// processes the system converts those whole, where the narrow ones may come
+// back cut to a character.
+std::string ItemText(HWND list, LRESULT index) {
+  const auto length = SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
+  SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide.data()));
+  wide.resize(wcslen(wide.c_str()));
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size > 0 ? size : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text.data(), size, nullptr, nullptr);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+int Items(const TArguments& args) {
+  HWND list = HandleArgument(args.positional.at(0));
+  if (!IsWindow(list)) return kNotFound;
+  const auto count = SendMessageA(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i)
+    TJsonLine().Add("index", static_cast<int64_t>(i)).Add("item", ItemText(list, i)).Print();
+  TJsonLine().Add("selected", static_cast<int64_t>(SendMessageA(list, CB_GETCURSEL, 0, 0))).Print();
+  return kDone;
+}
+
+// Selecting by message tells nobody, unlike a user's choice: the owner is sent
+// the notification a user's selection would raise.
+int Pick(const TArguments& args) {
+  HWND list = HandleArgument(args.positional.at(0));
+  if (!IsWindow(list)) return kNotFound;
+  const auto index = std::strtol(args.positional.at(1).c_str(), nullptr, 10);
+  if (SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0) == CB_ERR) return kNotFound;
+  const auto id = static_cast<WORD>(GetDlgCtrlID(list));
+  PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  return kDone;
+}
+
 int Probe(const TArguments& args) { return ProbeFiles(args.positional); }
 
 int Terminate(const TArguments& args) {
@@ -190,6 +233,7 @@ const std::map<std::string, TCommand>& Commands() {
       {"gone", {1, Gone}},     {"children", {1, Children}}, {"text", {1, Text}},
       {"settext", {2, SetText}}, {"click", {1, Click}},     {"press", {2, Press}},
       {"close", {1, Close}},   {"probe", {1, Probe}},       {"terminate", {0, Terminate}},
+      {"items", {1, Items}},   {"pick", {2, Pick}},
   };
   return commands;
 }
