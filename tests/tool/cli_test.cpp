@@ -44,8 +44,10 @@ TEST_F(Cli, BadManifestNamesTheFieldAndWritesNothing) {
 
 TEST_F(Cli, JsonListingUsesTheManifestNames) {
   WriteText(Path("app.txt"), "app");
+  const std::string longText(2000, 'w');
   const json manifest = {
       {"product", "Northwind Notes"},
+      {"settings", {{"37", longText}}},
       {"files", {{{"source", "app.txt"}, {"target", "@$&%04\\app.txt"}, {"time", "2024-01-02T03:04:05.678Z"}}}},
       {"shortcuts", {{{"location", 1}, {"name", "Notes.lnk"}, {"target", "@$&%04\\app.txt"}}}},
       {"uninstall_commands", {{{"file", "@$&%04\\cleanup.exe"}, {"timing", 0}}}},
@@ -73,7 +75,8 @@ TEST_F(Cli, JsonListingUsesTheManifestNames) {
   ASSERT_EQ(text.code, 0);
   for (const char* line : {"files (1)\n  [0] target=\"@$&%04\\app.txt\" overwrite=1 time=133486382456780000 "
                            "(2024-01-02T03:04:05.6780000Z) uninstall=1 attributes=32",
-                           "  67   file entries                       \"1\"", "uninstall_commands (1)"})
+                           "  67   file entries                       \"1\"", "uninstall_commands (1)",
+                           longText.c_str()})
     EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 

@@ -108,12 +108,17 @@ class TTextListing {
   std::ostringstream out_;
 };
 
+// Lines may carry texts of any length, so the buffer is sized to the line.
 void TTextListing::Line(const char* format, ...) {
-  char line[512];
-  va_list args;
+  va_list args, copy;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  va_copy(copy, args);
+  const int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+  std::vsnprintf(line.data(), line.size(), format, args);
   va_end(args);
+  line.pop_back();
   out_ << line << '\n';
 }
 
