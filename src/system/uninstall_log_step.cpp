@@ -5,37 +5,13 @@
 #include "startup/setup_state.h"
 #include "system/system_steps.h"
 #include "system/uninstall_log.h"
+#include "system/whole_file.h"
 
 namespace orv {
 
 namespace {
 
 constexpr int kHeaderImageKind = 4;
-
-// Appends to the end of an existing file, or creates the file with the bytes
-// alone.
-bool AppendToFile(os::TFileSystem& files, const std::string& path, const std::vector<uint8_t>& bytes) {
-  auto stream = files.Open(path, os::TOpenMode::ReadWrite);
-  if (!stream && !files.FileExists(path) && !files.FolderExists(path))
-    stream = files.Open(path, os::TOpenMode::Create);
-  if (!stream) return false;
-  const int64_t size = stream->Size();
-  if (size < 0 || stream->Seek(size) != size) return false;
-  const auto count = static_cast<int64_t>(bytes.size());
-  return stream->Write(bytes.data(), count) == count;
-}
-
-// Writes a file whole, replacing an existing one. A file that could not be
-// written whole is removed: the uninstaller must never read half a log.
-bool WriteWholeFile(os::TFileSystem& files, const std::string& path, const std::string& text) {
-  auto stream = files.Open(path, os::TOpenMode::Create);
-  if (!stream) return false;
-  const auto count = static_cast<int64_t>(text.size());
-  const bool whole = stream->Write(text.data(), count) == count;
-  stream.reset();
-  if (!whole) files.DeleteFile(path);
-  return whole;
-}
 
 int AppendTrailer(TSetupState& state, const std::string& uninstaller, const std::string& logPath) {
   if (!state.record.settings.Flag(49)) return 0;
@@ -44,7 +20,8 @@ int AppendTrailer(TSetupState& state, const std::string& uninstaller, const std:
   const auto image = state.bitmaps.find(kHeaderImageKind);
   const auto trailer = UninstallerTrailer(image == state.bitmaps.end() ? std::vector<uint8_t>() : image->second,
                                           logPath);
-  const bool appended = !trailer.empty() && AppendToFile(state.os.files, uninstaller, trailer);
+  const bool appended = !trailer.empty() &&
+                        AppendWhole(state.os.files, uninstaller, trailer, [&state] { state.os.process.PumpMessages(); });
   state.log.Write("uninstaller trailer: ", Quoted(uninstaller), ", ", trailer.size(), " bytes: ",
                   appended ? "appended" : "FAILED: the uninstaller's file could not be written");
   return appended ? 0 : 1;
@@ -60,7 +37,7 @@ int RunUninstallLogStep(TStepContext& context) {
   os::CreateFolders(state.os.files, os::FolderOf(logPath));
   int failed = AppendTrailer(state, uninstaller, logPath);
   const std::string log = BuildUninstallLog(state, context.installedFiles.Take(), state.destinationFolder);
-  const bool written = WriteWholeFile(state.os.files, logPath, log);
+  const bool written = ReplaceWholeFile(state.os.files, logPath, log);
   state.log.Write("uninstall log: ", Quoted(logPath), ", ", log.size(), " bytes: ",
                   written ? "written" : "FAILED: the file could not be written");
   return failed + (written ? 0 : 1);

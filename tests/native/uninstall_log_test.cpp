@@ -174,13 +174,19 @@ TEST_F(UninstallLogTest, TrailerCreatesAMissingUninstallerAndIsLeftOutWhenTheHea
   EXPECT_TRUE(machine.files.FileExists(kLogPath));
 }
 
-TEST_F(UninstallLogTest, ALogThatCannotBeWrittenWholeIsNotLeftHalfWritten) {
+TEST_F(UninstallLogTest, ALogOrTrailerThatCannotBeWrittenWholeLeavesTheOldFilesAsTheyWere) {
   for (int i = 0; i < 20; ++i) installed.Add("C:\\Program Files\\Product\\file" + std::to_string(i) + ".dat");
-  Setting(49, "0");
-  machine.files.freeBytes = 100;
+  WriteText(kLogPath, "old log");
+  const std::string exe(1000, 'x');
+  WriteText(kUninstaller, exe);
+  state.bitmaps[4] = std::vector<uint8_t>(300, 'B');
+  // Room for a copy of the uninstaller, but not for its trailer or the log.
+  machine.files.freeBytes = 1100;
   TStepContext context = Context();
-  EXPECT_EQ(RunUninstallLogStep(context), 1);
-  EXPECT_FALSE(machine.files.FileExists(kLogPath));
+  EXPECT_EQ(RunUninstallLogStep(context), 2);
+  EXPECT_EQ(ReadText(kLogPath), "old log");
+  EXPECT_EQ(ReadText(kUninstaller), exe);
+  EXPECT_EQ(machine.files.ListFiles("C:\\Program Files\\Product").size(), 2u) << "no temporary file is left";
 }
 
 TEST_F(UninstallLogTest, AReplacedLogIsRewrittenWhole) {
