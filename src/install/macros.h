@@ -1,5 +1,6 @@
 // Folder macros ("@$&%" and two digits) in texts of the package: every text
-// that names a folder or path passes through ExpandMacros at its use.
+// that names a folder or path passes through ExpandMacros at its use, so that
+// a package built elsewhere lands in this machine's folders.
 #pragma once
 
 #include <string>
@@ -8,9 +9,17 @@ namespace orv {
 
 struct TSetupState;
 
-// Replaces every folder macro of the text by its folder. The table of macro
-// numbers arrives with the installation engine; until then a text is returned
-// unchanged, and the callers already pass every expanded text through here.
+constexpr const char* kMacroMarker = "@$&%";
+
+// The value of one macro number, without a trailing backslash; empty for the
+// numbers that stand for nothing (and every number above 100).
+std::string MacroFolder(TSetupState& state, int number);
+
+// The text with every folder macro replaced; it never fails.
 std::string ExpandMacros(TSetupState& state, const std::string& text);
+
+// The destination folder value for a destination edit's text: the text with a
+// backslash appended unless it ends with one, "\" for an empty text.
+std::string DestinationFolderValue(const std::string& editText);
 
 }  // namespace orv

@@ -47,6 +47,9 @@ struct TSetupState {
   TInstallLog log;
   // The language dialog; the program entry or a test provides it.
   TLanguageChooser* languageChooser = nullptr;
+  // The destination folder value behind folder macro 04: the destination
+  // edit's text, ending in a backslash. The wizard keeps it current.
+  std::string destinationFolder;
 
   // Message m (1 to 87) of the chosen language.
   const std::string& Message(int m) const { return messages.Message(m); }

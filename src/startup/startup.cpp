@@ -1,6 +1,7 @@
 #include "startup/startup.h"
 
 #include "install/macros.h"
+#include "install/installation_run.h"
 #include "startup/checks.h"
 #include "startup/command_line.h"
 #include "startup/dialog_language_chooser.h"
@@ -108,9 +109,10 @@ void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
   LogLists(state, reader.AtEnd());
   ChooseLanguage(state);
   RunStartupChecks(state);
-  // The wizard and the installation come in later stages: the start-up ends
-  // here as a finished run.
   state.log.Write("start-up done");
+  if (state.startup.silent) RunSilentInstallation(state);
+  // The wizard comes in a later stage: without it the start-up ends here as a
+  // finished run.
   EndSetup(state, kExitFinished);
 }
 

@@ -24,8 +24,9 @@ struct TTestPackage {
     record.settings.Set(34, "1");
     // The start-up's settings as a plain package has them (an empty setting
     // reads as a true flag): not silent, no checks but the Windows version,
-    // which allows every class but Windows 95.
-    for (int i : {1, 2, 85, 99, 100, 103, 110}) record.settings.Set(i, "0");
+    // which allows every class but Windows 95; a silent run installs nothing
+    // but its files (no uninstall log, no components).
+    for (int i : {1, 2, 20, 56, 85, 99, 100, 103, 110}) record.settings.Set(i, "0");
     record.settings.Set(61, "509");
     record.settings.Set(65, "Product 1.0 Installation");
     record.lists[kSectionLanguages].Texts() = {"English", "1033", "", ""};

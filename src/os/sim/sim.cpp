@@ -141,6 +141,7 @@ void TSimProcess::PumpMessages() {
 int TSimProcess::MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
                             unsigned flags) {
   messageBoxes.push_back({owner, text, caption, flags});
+  if (onMessageBox) onMessageBox(messageBoxes.back());
   if (messageBoxAnswers.empty()) return os::kIdOk;
   const int answer = messageBoxAnswers.front();
   messageBoxAnswers.pop_front();

@@ -113,6 +113,9 @@ class TSimProcess : public os::TProcess {
   // The result WinExec gives for a command line; 33 (started) when unset.
   std::function<unsigned(const std::string&)> winExecResult;
   std::function<void()> onPump;       // runs inside PumpMessages, e.g. a close request
+  // Runs when a message box is shown, before it is answered: the user acts
+  // while it is up, for example inserting a disk.
+  std::function<void(const TMessageBoxCall&)> onMessageBox;
 };
 
 // A whole simulated machine in a fresh temporary host folder, removed again
