@@ -16,6 +16,7 @@ PACKAGES=(
   dpkg-dev googletest libgtest-dev liblzma-dev zlib1g-dev nlohmann-json3-dev
   xz-utils wine wine32:i386 fonts-wine xvfb xauth xdotool imagemagick
   python3
+  fonts-dejavu-core  # fonts a Wine prefix does not already hold, for the font tests
   nsis  # another installer, for the installation bench to compare against
 )
 
