@@ -48,10 +48,26 @@ if [ -d "$TARGET" ]; then (cd "$TARGET" && find . -type f -printf '   %-40p %8s 
 
 echo "== registry values written (HKLM, uninstall key)"
 grep -A8 -i 'Uninstall\\\\Northwind' "$PREFIX/system.reg" 2>/dev/null | sed 's/^/   /' || echo "   (none)"
+echo "== per-user values (HKCU\\Software\\Example Co\\Northwind Notes), the component's among them"
+grep -A6 -i '^\[Software\\\\Example Co\\\\Northwind Notes\]' "$PREFIX/user.reg" 2>/dev/null | sed 's/^/   /' || echo "   (none)"
+echo "== font recorded in the Fonts key"
+grep -i '"Northwind Sans' "$PREFIX/system.reg" 2>/dev/null | sed 's/^/   /' || echo "   (none)"
+echo "== INI file and the command's note"
+for f in "$TARGET/NorthwindNotes.ini" "$TARGET/Notes/installed.txt"; do
+  if [ -f "$f" ]; then sed 's/\r$//; s/^/   /' "$f"; else echo "   (no $(basename "$f"))"; fi
+done
 echo "== shortcuts"
 find "$PREFIX/drive_c" -iname '*northwind*.lnk' -printf '   %P\n' 2>/dev/null || true
 echo "== uninstall log"
-if [ -f "$TARGET/Uninstall.ini" ]; then sed 's/\r$//; s/^/   /' "$TARGET/Uninstall.ini" | head -60; else echo "   (none)"; fi
+if [ -f "$TARGET/Uninstall.ini" ]; then sed 's/\r$//; s/^/   /' "$TARGET/Uninstall.ini" | head -200; else echo "   (none)"; fi
+echo "== uninstaller trailer (image size, log path)"
+python3 - "$TARGET/Uninstall.exe" <<'PY' || echo "   (none)"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+(length,) = struct.unpack("<H", data[-2:])
+(size,) = struct.unpack("<I", data[-6 - length:-2 - length])
+print("   %d-byte header image, log %s" % (size, data[-2 - length:-2].decode("cp1252")))
+PY
 echo "== work folder after the run"
 if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst 2>/dev/null; then echo "   still there"; else echo "   removed"; fi
 exit "$code"
