@@ -10,6 +10,10 @@
 //                           prints the decode time and the peak memory
 //   crc BLOCK               walks the block's chunks checking each CRC, without
 //                           decoding, and prints the time it took
+//   precheck INSTALLER FILES
+//                           runs the installation's check of the file data (every
+//                           chunk CRC of a single-block package) over an installer
+//                           and prints the time it took
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "install/file_data_check.h"
 #include "package/block_reader.h"
 #include "package/block_writer.h"
 #include "package/file_stream.h"
+#include "package/layout.h"
 
 using namespace orv;
 
@@ -147,6 +153,21 @@ int CrcWalk(const std::string& blockPath) {
   return 0;
 }
 
+int PreCheck(const std::string& installerPath, long files) {
+  auto in = TStdFileStream::Open(installerPath, "rb");
+  if (!in) return Fail("cannot open " + installerPath);
+  TPackage package;
+  const TPackageReadResult read = ReadPackage(*in, package);
+  if (read.error != TPackageError::None) return Fail(installerPath + ": " + read.Describe());
+  const auto start = std::chrono::steady_clock::now();
+  const TFileDataCheck check = CheckFileData(*in, package, true, static_cast<int32_t>(files));
+  const double seconds = SecondsSince(start);
+  if (!check.intact) return Fail(installerPath + ": " + check.problem);
+  std::printf("checked the file data (%lld stored bytes) in %.3f s\n",
+              static_cast<long long>(package.trailer.fileStoredSize), seconds);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +176,9 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "raw") return ExtractRaw(args[1], args[2]);
   if (args.size() == 3 && args[0] == "decode") return Decode(args[1], std::stol(args[2]));
   if (args.size() == 2 && args[0] == "crc") return CrcWalk(args[1]);
+  if (args.size() == 3 && args[0] == "precheck") return PreCheck(args[1], std::stol(args[2]));
   std::fprintf(stderr,
-               "usage: orv_bench_block build LIST ROOT BLOCK | raw BLOCK OUT | decode BLOCK FILES | crc BLOCK\n");
+               "usage: orv_bench_block build LIST ROOT BLOCK | raw BLOCK OUT | decode BLOCK FILES | crc BLOCK |\n"
+               "       precheck INSTALLER FILES\n");
   return 2;
 }
