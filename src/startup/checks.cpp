@@ -52,7 +52,10 @@ void CheckWindowsVersion(TSetupState& state) {
 }
 
 void CheckAdministrator(TSetupState& state) {
-  if (!state.record.settings.Flag(99)) return;
+  if (!state.record.settings.Flag(99)) {
+    state.log.Write("check administrator: not asked for");
+    return;
+  }
   const bool administrator = state.os.system.IsAdministrator();
   state.log.Write("check administrator: ", administrator ? "passed" : "failed");
   if (administrator) return;
@@ -88,7 +91,10 @@ void OfferDotNet(TSetupState& state) {
 
 void CheckDotNet(TSetupState& state) {
   const auto& settings = state.record.settings;
-  if (!settings.Flag(100)) return;
+  if (!settings.Flag(100)) {
+    state.log.Write("check .NET Framework: not asked for");
+    return;
+  }
   const double required = ReadDecimal(settings.Text(100));
   const auto installed = InstalledDotNetVersions(state.os.registry);
   const bool met = DotNetRequirementMet(required, installed, settings.Flag(85));

@@ -174,6 +174,8 @@ TEST_F(StartupSequenceTest, TheLogTellsTheStartUpInOrder) {
       "list languages: 1 entries, 4 texts read",
       "language: \"English\" (index 0 of 1), licence kind 15, information kind 16",
       "check Windows version: 5.1 (NT family), class 6, allowed classes 509: passed",
+      "check administrator: not asked for",
+      "check .NET Framework: not asked for",
       "close windows titled \"Product\" (part of the title): 0 asked to close",
       "start-up done",
       "end: exit code 0",
