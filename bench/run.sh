@@ -15,6 +15,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$ROOT/bench/common.sh"
 source "$ROOT/bench/decode.sh"
+source "$ROOT/bench/install.sh"
 
 main() {
   local which=${1:-all}
@@ -27,6 +28,9 @@ main() {
   bench_payload
   case $which in
     decode|all) decode_bench ;;
+  esac
+  case $which in
+    install|all) install_bench ;;
   esac
 }
 
