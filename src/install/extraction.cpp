@@ -35,7 +35,8 @@ struct TExtraction {
   os::TWindow owner;
   std::vector<uint8_t> buffer;
   int failures = 0;
-  std::string damage;  // what was found damaged, for the log
+  std::string damage;      // what was found damaged, for the log
+  std::string lastFolder;  // the folder of the last file written
 };
 
 TStepEnd Damaged(TExtraction& x, std::string what) {
@@ -76,12 +77,13 @@ struct TFileJob {
   TFileEntry entry;
   std::string target;  // expanded
   TReplaceDecision decision;
+  uint32_t existing;   // the target's attributes before, or none
 };
 
 TFileJob PlanFile(TExtraction& x, int32_t index) {
-  TFileJob job{index, ReadFileEntry(x.state.record.lists[kSectionFiles], index), {}, {}};
+  TFileJob job{index, ReadFileEntry(x.state.record.lists[kSectionFiles], index), {}, {}, os::kNoAttributes};
   job.target = ExpandMacros(x.state, job.entry.target);
-  job.decision = DecideReplace(x.state.os.files, job.target, job.entry.mode, job.entry.time);
+  job.decision = DecideReplace(x.state.os.files, job.target, job.entry.mode, job.entry.time, job.existing);
   return job;
 }
 
@@ -112,9 +114,11 @@ void LogNotGathered(TExtraction& x, const TFileJob& job) {
                     ", FAILED: its data could not be gathered in the work folder");
 }
 
-// The target's folder, then the status line with the file's name.
+// The target's folder, then the status line with the file's name. Files
+// come folder by folder, so a folder just made is not looked for again.
 void AnnounceFile(TExtraction& x, const std::string& target) {
-  os::CreateFolders(x.state.os.files, os::FolderOf(target));
+  const std::string folder = os::FolderOf(target);
+  if (folder != x.lastFolder) x.lastFolder = os::CreateFolders(x.state.os.files, folder) ? folder : std::string();
   x.progress.ShowStatusNow(x.state.Message(kFileMessage) + os::FileNameOf(target));
 }
 
@@ -122,12 +126,12 @@ void AnnounceFile(TExtraction& x, const std::string& target) {
 // target as it was.
 TStepEnd WriteContent(TExtraction& x, TCompressedBlockReader& reader, const TFileJob& job) {
   TTargetWriter writer(x.state.os.files, job.target);
-  writer.Begin();
+  writer.Begin(job.entry.attributes);
   if (!CopyRecord(reader, &writer, x.buffer)) {
     writer.Abandon();
     return ReaderDamaged(x, reader);
   }
-  const TWriteOutcome outcome = writer.Finish(job.entry.time, job.entry.attributes);
+  const TWriteOutcome outcome = writer.Finish(job.entry.time, job.existing);
   if (InPlace(outcome) && job.entry.uninstall) x.installed.Add(job.target);
   LogWritten(x, job, outcome);
   return TStepEnd::Finished;

@@ -93,18 +93,20 @@ const char* Describe(TReplaceDecision decision) {
 }
 
 TReplaceDecision DecideReplace(os::TFileSystem& files, const std::string& target, int32_t mode,
-                               os::TFileTime time) {
-  if (!files.FileExists(target)) return TReplaceDecision::WriteNew;
+                               os::TFileTime time, uint32_t& existing) {
+  existing = files.Attributes(target);
+  // A folder of that name is no file: the file is written, and fails there.
+  if (existing == os::kNoAttributes || (existing & os::kAttributeDirectory)) return TReplaceDecision::WriteNew;
   switch (mode) {
     case kKeepExisting: return TReplaceDecision::KeepExisting;
     case kAlwaysReplace: return TReplaceDecision::Replace;
     case kReplaceOlder: break;
     default: return TReplaceDecision::KeepUnknownMode;
   }
-  os::TFileTime existing = 0;
-  if (!files.LastWriteTime(target, existing)) return TReplaceDecision::ReplaceUnreadable;
-  return CalendarTimeOf(time) > CalendarTimeOf(existing) ? TReplaceDecision::ReplaceOlder
-                                                         : TReplaceDecision::KeepNotNewer;
+  os::TFileTime lastWrite = 0;
+  if (!files.LastWriteTime(target, lastWrite)) return TReplaceDecision::ReplaceUnreadable;
+  return CalendarTimeOf(time) > CalendarTimeOf(lastWrite) ? TReplaceDecision::ReplaceOlder
+                                                          : TReplaceDecision::KeepNotNewer;
 }
 
 }  // namespace orv

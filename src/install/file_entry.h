@@ -46,9 +46,10 @@ enum class TReplaceDecision {
 bool Writes(TReplaceDecision decision);
 const char* Describe(TReplaceDecision decision);
 
-// Whether the entry's file goes to the target, an expanded path. Times are
-// compared as calendar times to the millisecond, as the package was built.
+// Whether the entry's file goes to the target, an expanded path; existing
+// receives what the target is now (its attributes, or kNoAttributes). Times
+// are compared as calendar times to the millisecond, as the package was built.
 TReplaceDecision DecideReplace(os::TFileSystem& files, const std::string& target, int32_t mode,
-                               os::TFileTime time);
+                               os::TFileTime time, uint32_t& existing);
 
 }  // namespace orv

@@ -7,6 +7,16 @@ namespace {
 // Names tried for the temporary file before giving up: leftovers of an
 // installation that was killed may hold the first few.
 constexpr int kTemporaryNames = 16;
+// Content is handed to the file in pieces of this size.
+constexpr size_t kWritePiece = 256 * 1024;
+
+// A new file carries the archive bit and whatever else it was created with;
+// other wishes (no archive bit, bits a new file cannot take) need setting.
+bool GivenAtCreation(uint32_t attributes) {
+  constexpr uint32_t kCreatable =
+      os::kAttributeReadOnly | os::kAttributeHidden | os::kAttributeSystem | os::kAttributeArchive;
+  return (attributes & os::kAttributeArchive) && (attributes & ~kCreatable) == 0;
+}
 
 std::string TemporaryName(const std::string& folder, int attempt) {
   return folder + "~setup" + std::to_string(attempt) + ".tmp";
@@ -31,55 +41,72 @@ const char* Describe(TWriteOutcome outcome) {
   return "";
 }
 
-bool TTargetWriter::Begin() {
+bool TTargetWriter::Begin(uint32_t attributes) {
   const std::string folder = os::FolderOf(target_);
   for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
     const std::string candidate = TemporaryName(folder, attempt);
-    if (files_.FileExists(candidate) || files_.FolderExists(candidate)) continue;
-    stream_ = files_.Open(candidate, os::TOpenMode::Create);
-    if (!stream_) return false;
-    temporary_ = candidate;
-    return true;
+    stream_ = files_.CreateNew(candidate, attributes);
+    if (stream_) {
+      temporary_ = candidate;
+      attributes_ = attributes;
+      return true;
+    }
+    // Only a name that is taken is worth another try.
+    if (files_.Attributes(candidate) == os::kNoAttributes) return false;
   }
   return false;
 }
 
 void TTargetWriter::Write(const void* data, size_t size) {
   if (failed_ || !stream_ || size == 0) return;
-  const auto count = static_cast<int64_t>(size);
-  if (stream_->Write(data, count) != count) failed_ = true;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  pending_.insert(pending_.end(), bytes, bytes + size);
+  if (pending_.size() >= kWritePiece) Flush();
 }
 
-TWriteOutcome TTargetWriter::Finish(os::TFileTime time, uint32_t attributes) {
+void TTargetWriter::Flush() {
+  if (!failed_ && stream_ && !pending_.empty()) {
+    const auto count = static_cast<int64_t>(pending_.size());
+    if (stream_->Write(pending_.data(), count) != count) failed_ = true;
+  }
+  pending_.clear();
+}
+
+TWriteOutcome TTargetWriter::Finish(os::TFileTime time, uint32_t existing) {
   if (!stream_) return TWriteOutcome::NotCreated;
+  Flush();
+  const bool timesSet = !failed_ && stream_->SetTimes(time, time, time);
   stream_.reset();
   if (failed_) {
     Abandon();
     return TWriteOutcome::NotWritten;
   }
-  const bool timesSet = files_.SetFileTimes(temporary_, time, time, time);
-  if (!ReplaceTarget()) {
+  if (!ReplaceTarget(existing)) {
     Abandon();
     return TWriteOutcome::NotReplaced;
   }
   temporary_.clear();
-  if (!files_.SetAttributes(target_, attributes)) return TWriteOutcome::AttributesNotSet;
+  if (!GivenAtCreation(attributes_) && !files_.SetAttributes(target_, attributes_))
+    return TWriteOutcome::AttributesNotSet;
   return timesSet ? TWriteOutcome::Installed : TWriteOutcome::TimesNotSet;
 }
 
-bool TTargetWriter::ReplaceTarget() {
-  const uint32_t old = files_.Attributes(target_);
-  const bool readOnly = old != os::kNoAttributes && !(old & os::kAttributeDirectory) &&
-                        (old & os::kAttributeReadOnly);
-  if (readOnly) files_.SetAttributes(target_, old & ~os::kAttributeReadOnly);
+bool TTargetWriter::ReplaceTarget(uint32_t existing) {
+  const bool readOnly = existing != os::kNoAttributes && !(existing & os::kAttributeDirectory) &&
+                        (existing & os::kAttributeReadOnly);
+  if (readOnly) files_.SetAttributes(target_, existing & ~os::kAttributeReadOnly);
   if (files_.MoveReplace(temporary_, target_)) return true;
-  if (readOnly) files_.SetAttributes(target_, old);
+  if (readOnly) files_.SetAttributes(target_, existing);
   return false;
 }
 
 void TTargetWriter::Abandon() {
+  pending_.clear();
   stream_.reset();
-  if (!temporary_.empty()) files_.DeleteFile(temporary_);
+  if (temporary_.empty()) return;
+  // A temporary file made read-only cannot be deleted as it is.
+  if (attributes_ & os::kAttributeReadOnly) files_.SetAttributes(temporary_, os::kAttributeArchive);
+  files_.DeleteFile(temporary_);
   temporary_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "os/os.h"
 
@@ -34,26 +35,34 @@ class TTargetWriter {
   TTargetWriter(const TTargetWriter&) = delete;
   TTargetWriter& operator=(const TTargetWriter&) = delete;
 
-  // Creates the temporary file; the target's folder must exist.
-  bool Begin();
+  // Creates the temporary file with the attributes the file is to have;
+  // the target's folder must exist.
+  bool Begin(uint32_t attributes);
   // Appends to the content; after the first failure nothing more is written.
+  // The content reaches the file in large pieces: every write call costs
+  // the system far more than the bytes it carries.
   void Write(const void* data, size_t size);
   // Gives the finished content its times, moves it over the target (a
   // read-only target is made writable first, and stays read-only when it
-  // cannot be replaced) and sets the attributes.
-  TWriteOutcome Finish(os::TFileTime time, uint32_t attributes);
+  // cannot be replaced) and sets the attributes that could not be given at
+  // creation. existing is what the target was before: its attributes, or
+  // kNoAttributes.
+  TWriteOutcome Finish(os::TFileTime time, uint32_t existing);
   // Drops the temporary file; the target is left as it was.
   void Abandon();
 
   const std::string& TemporaryPath() const { return temporary_; }
 
  private:
-  bool ReplaceTarget();
+  bool ReplaceTarget(uint32_t existing);
+  void Flush();
 
   os::TFileSystem& files_;
   std::string target_;
   std::string temporary_;
-  std::unique_ptr<TStream> stream_;
+  std::unique_ptr<os::TNewFile> stream_;
+  uint32_t attributes_ = 0;
+  std::vector<uint8_t> pending_;
   bool failed_ = false;
 };
 

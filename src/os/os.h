@@ -40,6 +40,15 @@ enum class TOpenMode {
   ReadWrite,  // existing file, for reading and writing
 };
 
+// A new file open for writing, which takes its times before it is closed:
+// setting them through the open file spares opening it again.
+class TNewFile : public TStream {
+ public:
+  // Sets the creation, last-access and last-write times; nothing may be
+  // written after.
+  virtual bool SetTimes(TFileTime creation, TFileTime access, TFileTime write) = 0;
+};
+
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
@@ -77,6 +86,11 @@ class TFileSystem {
   // is gone. False when it cannot (a read-only or locked target, a folder of
   // that name); then both files are as they were.
   virtual bool MoveReplace(const std::string& from, const std::string& to) = 0;
+  // Creates a file where nothing of that name exists yet, open for writing,
+  // with those of the attribute bits a new file can take (read-only, hidden,
+  // system, archive; a new file always carries archive). nullptr when the
+  // name is taken or the file cannot be made.
+  virtual std::unique_ptr<TNewFile> CreateNew(const std::string& path, uint32_t attributes) = 0;
 };
 
 // Message box flags and answers, with the values the system uses.

@@ -166,6 +166,17 @@ TEST_P(ExtractionTest, AFileThatCannotBeReplacedFailsAndTheNextOneIsWritten) {
   EXPECT_EQ(installed.Paths(), std::vector<std::string>{"C:\\Target\\next.dll"});
 }
 
+TEST_P(ExtractionTest, LeftoversOfAKilledRunAreSteppedOverAndKept) {
+  machine.files.WriteFile("C:\\Target\\~setup0.tmp", Bytes("someone's"));
+  machine.files.CreateFolder("C:\\Target\\~setup1.tmp");
+  package.files = {{"C:\\Target\\app.exe", 1, kEntryTime, 1, 32, Noise(3000, 9)}};
+  Prepare();
+  EXPECT_EQ(Extract(), 0);
+  EXPECT_EQ(Read("C:\\Target\\app.exe"), Noise(3000, 9));
+  EXPECT_EQ(Read("C:\\Target\\~setup0.tmp"), Bytes("someone's"));
+  EXPECT_FALSE(machine.files.FileExists("C:\\Target\\~setup2.tmp"));
+}
+
 TEST_P(ExtractionTest, ATargetThatNamesNoFileFails) {
   package.files = {{"@$&%00", 1, kEntryTime, 1, 32, Bytes("lost")},
                    {"C:\\Target\\", 1, kEntryTime, 1, 32, Bytes("lost")},

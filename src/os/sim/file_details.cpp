@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <fcntl.h>
 
 #include "os/sim/sim.h"
+#include "package/file_stream.h"
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,31 @@ class TGuardedStream : public TStream {
   std::unique_ptr<TStream> inner_;
   int64_t& freeBytes_;
 };
+
+// A new file: the host file's stream, whose times are set once its buffered
+// content is on the host, so that closing it changes them no more.
+class TSimNewFile : public os::TNewFile {
+ public:
+  using TSetTimes = std::function<bool(os::TFileTime, os::TFileTime, os::TFileTime)>;
+  TSimNewFile(std::unique_ptr<TStream> stream, TSetTimes setTimes)
+      : stream_(std::move(stream)), setTimes_(std::move(setTimes)) {}
+  int64_t Read(void* buffer, int64_t count) override { return stream_->Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return stream_->Write(buffer, count); }
+  int64_t Seek(int64_t position) override { return stream_->Seek(position); }
+  int64_t Position() const override { return stream_->Position(); }
+  int64_t Size() override { return stream_->Size(); }
+  bool SetTimes(os::TFileTime creation, os::TFileTime access, os::TFileTime write) override {
+    return setTimes_(creation, access, write);
+  }
+
+ private:
+  std::unique_ptr<TStream> stream_;
+  TSetTimes setTimes_;
+};
+
+// The attribute bits a file can be created with.
+constexpr uint32_t kCreatable =
+    os::kAttributeReadOnly | os::kAttributeHidden | os::kAttributeSystem | os::kAttributeArchive;
 
 }  // namespace
 
@@ -120,6 +147,26 @@ bool TSimFileSystem::SetAttributes(const std::string& path, uint32_t attributes)
   if (!fs::is_regular_file(host) || Locked(host)) return false;
   attributes_[host.string()] = attributes & ~os::kAttributeDirectory;
   return true;
+}
+
+std::unique_ptr<os::TNewFile> TSimFileSystem::CreateNew(const std::string& path, uint32_t attributes) {
+  const fs::path host = HostPath(path);
+  std::error_code ec;
+  if (fs::exists(host, ec) || !fs::is_directory(host.parent_path(), ec)) return nullptr;
+  for (const auto& failing : failingWrites)
+    if (HostPath(failing) == host) return nullptr;
+  auto file = TStdFileStream::Open(host.string(), "wbx");
+  if (!file) return nullptr;
+  ForgetDetails(host);
+  attributes_[host.string()] = (attributes & kCreatable) | os::kAttributeArchive;
+  TStdFileStream* hostFile = file.get();
+  auto setTimes = [this, host, hostFile](os::TFileTime creation, os::TFileTime access, os::TFileTime write) {
+    const timespec times[2] = {ToTimespec(access), ToTimespec(write)};
+    if (!hostFile->Flush() || ::utimensat(AT_FDCWD, host.c_str(), times, 0) != 0) return false;
+    creation_[host.string()] = creation;
+    return true;
+  };
+  return std::make_unique<TSimNewFile>(Guard(std::move(file)), setTimes);
 }
 
 bool TSimFileSystem::MoveReplace(const std::string& from, const std::string& to) {

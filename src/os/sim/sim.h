@@ -44,6 +44,7 @@ class TSimFileSystem : public os::TFileSystem {
   uint32_t Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   bool MoveReplace(const std::string& from, const std::string& to) override;
+  std::unique_ptr<os::TNewFile> CreateNew(const std::string& path, uint32_t attributes) override;
   // The creation time last set on a file (0 when none was).
   os::TFileTime CreationTime(const std::string& path);
 

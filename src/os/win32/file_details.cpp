@@ -2,6 +2,7 @@
 // times, attributes, and the replacing move that installs a finished file.
 #include "os/win32/file_system.h"
 
+#include "os/win32/file_stream.h"
 #include "os/win32/handle.h"
 #include "os/win32/windows_api.h"
 
@@ -35,7 +36,37 @@ std::string FolderFrom(TCall call) {
   return std::string(buffer, length);
 }
 
+// A file made by CreateNew: its stream, and its handle kept to set its times.
+class TWin32NewFile : public os::TNewFile {
+ public:
+  explicit TWin32NewFile(THandle handle) : raw_(handle.Get()), stream_(std::move(handle)) {}
+  int64_t Read(void* buffer, int64_t count) override { return stream_.Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return stream_.Write(buffer, count); }
+  int64_t Seek(int64_t position) override { return stream_.Seek(position); }
+  int64_t Position() const override { return stream_.Position(); }
+  int64_t Size() override { return stream_.Size(); }
+  bool SetTimes(os::TFileTime creation, os::TFileTime access, os::TFileTime write) override {
+    const FILETIME times[3] = {ToFiletime(creation), ToFiletime(access), ToFiletime(write)};
+    return SetFileTime(raw_, &times[0], &times[1], &times[2]);
+  }
+
+ private:
+  HANDLE raw_;  // owned by the stream
+  TWin32FileStream stream_;
+};
+
+// The attribute bits a file can be created with.
+constexpr DWORD kCreatable =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
 }  // namespace
+
+std::unique_ptr<os::TNewFile> TWin32FileSystem::CreateNew(const std::string& path, uint32_t attributes) {
+  const DWORD flags = (attributes & kCreatable) != 0 ? (attributes & kCreatable) : FILE_ATTRIBUTE_NORMAL;
+  THandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, flags, nullptr));
+  if (!handle.Valid()) return nullptr;
+  return std::make_unique<TWin32NewFile>(std::move(handle));
+}
 
 std::string TWin32FileSystem::WindowsFolder() {
   return FolderFrom([](char* buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); });

@@ -31,6 +31,7 @@ class TWin32FileSystem : public os::TFileSystem {
   uint32_t Attributes(const std::string& path) override;
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   bool MoveReplace(const std::string& from, const std::string& to) override;
+  std::unique_ptr<os::TNewFile> CreateNew(const std::string& path, uint32_t attributes) override;
 };
 
 }  // namespace orv::win32
