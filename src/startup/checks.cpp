@@ -136,9 +136,12 @@ bool VersionClassAllowed(int32_t mask, int versionClass) {
 
 bool DotNetRequirementMet(double required, const std::vector<double>& installed,
                           bool newerSatisfies) {
-  const std::vector<double> versions = installed.empty() ? std::vector<double>{0.0} : installed;
-  if (newerSatisfies) return *std::max_element(versions.begin(), versions.end()) >= required;
-  return std::find(versions.begin(), versions.end(), required) != versions.end();
+  // The highest installed version stands for the machine; without the
+  // newer-is-enough setting it must be the required one exactly, which
+  // packages built for one runtime rely on.
+  const double highest =
+      installed.empty() ? 0.0 : *std::max_element(installed.begin(), installed.end());
+  return newerSatisfies ? highest >= required : highest == required;
 }
 
 void RunStartupChecks(TSetupState& state) {

@@ -89,12 +89,14 @@ TEST(DotNetRequirement, Table) {
       {4.5, all, true, false},
       {2.0, {1.1}, true, false},
       {2.0, {}, true, false},
-      // Exactly the required version: it must be among the installed ones,
-      // which live side by side; a newer one does not stand in for it.
-      {2.0, all, false, true},
-      {1.1, all, false, true},
+      // Exactly: the highest installed version must be the required one, so
+      // a newer runtime beside it does not pass.
+      {2.0, all, false, false},
+      {4.0, all, false, true},
+      {1.1, all, false, false},
       {3.5, all, false, false},
       {2.0, {4.0}, false, false},
+      {2.0, {2.0}, false, true},
       {2.0, {}, false, false},
       {0.0, {}, false, true},
   };
@@ -179,16 +181,20 @@ TEST_F(StartupCheckTest, AdministratorRequired) {
 
 TEST_F(StartupCheckTest, DotNetPassesOrFailsBySetting85) {
   InstallDotNet({"v1.1", "v2.0", "v4.0"});
+  state.record.settings.Set(100, "4.0");
+  EXPECT_EQ(Run(), -1);  // exactly the highest installed version
   state.record.settings.Set(100, "2.0");
-  EXPECT_EQ(Run(), -1);
   state.record.settings.Set(85, "1");
-  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(Run(), -1);  // a newer one is enough
   state.record.settings.Set(100, "4.5");
   EXPECT_EQ(Run(), kExitRefused);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "message 86");
   EXPECT_EQ(boxes[0].flags, os::kMbOk | os::kMbIconWarning);
   EXPECT_TRUE(machine.system.shellOpened.empty());
+  state.record.settings.Set(85, "0");
+  state.record.settings.Set(100, "2.0");
+  EXPECT_EQ(Run(), kExitRefused);  // 4.0 installed is not 2.0
 }
 
 TEST_F(StartupCheckTest, DotNetDownloadOfferYesOpensTheAddress) {
