@@ -12,8 +12,10 @@ namespace {
 // killed may hold the first few.
 constexpr int kTemporaryNames = 16;
 
-// A new file beside the target, open for writing; its path in temporary.
+// A new file beside the target, open for writing; its path in temporary. A
+// target without a file name (an empty setting) has no place to be written.
 std::unique_ptr<TStream> CreateBeside(os::TFileSystem& files, const std::string& target, std::string& temporary) {
+  if (os::FileNameOf(target).empty()) return nullptr;
   const std::string folder = os::FolderOf(target);
   for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
     const std::string candidate = folder + "~setup-" + std::to_string(attempt) + ".tmp";

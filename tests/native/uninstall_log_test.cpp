@@ -189,6 +189,15 @@ TEST_F(UninstallLogTest, ALogOrTrailerThatCannotBeWrittenWholeLeavesTheOldFilesA
   EXPECT_EQ(machine.files.ListFiles("C:\\Program Files\\Product").size(), 2u) << "no temporary file is left";
 }
 
+TEST_F(UninstallLogTest, EmptyPathsAreFailuresThatWriteNothing) {
+  Setting(91, "");
+  Setting(92, "@$&%00");
+  TStepContext context = Context();
+  EXPECT_EQ(RunUninstallLogStep(context), 2);
+  // Nothing was made in the current folder, where a bare name would land.
+  EXPECT_EQ(machine.files.ListFiles(machine.files.currentFolder), std::vector<std::string>{".keep"});
+}
+
 TEST_F(UninstallLogTest, AReplacedLogIsRewrittenWhole) {
   WriteText(kLogPath, std::string(5000, 'o'));
   ExpectGolden("uninstall_empty.ini");
