@@ -199,20 +199,21 @@ install_bench() {
 
 install_report() {
   local work=$1 name
-  local -A wall rss
+  local -A wall cpu rss
   for name in ours nsis tar small; do
-    wall[$name]=$(median <"$work/$name.us"); rss[$name]=$(median <"$work/$name.rss")
+    wall[$name]=$(median <"$work/$name.us"); cpu[$name]=$(median <"$work/$name.cpu"); rss[$name]=$(median <"$work/$name.rss")
   done
   local growth=$((rss[ours] - rss[small])) check
   check=$(median <"$work/precheck.us")
   cat <<REPORT
-== install bench: medians of $ROUNDS alternating rounds, wall time until the command returned
+== install bench: medians of $ROUNDS alternating rounds: wall time until the command returned, and the
+   CPU time (user + system) of the installing processes (under Wine: not the wineserver's)
 payload:          $FILE_COUNT files, $PAYLOAD_BYTES bytes
-(a) ours:         $(seconds "${wall[ours]}") s   wine setup.exe /S ($(stat -c %s "$OURS") bytes, one LZMA block, lc 3, lp 0, pb 2, 8 MiB)
-(b) NSIS:         $(seconds "${wall[nsis]}") s   wine nsis-setup.exe /S /D=$TARGET_WINDOWS ($(stat -c %s "$NSIS") bytes, SetCompressor /SOLID lzma, SetCompressorDictSize 8)
-(c) xz | tar:     $(seconds "${wall[tar]}") s   taskset -c 0: xz ${XZ_RAW_OPTIONS[*]} -dc | tar -x ($(stat -c %s "$TAR_STREAM") bytes)
-(a)/(b):          $(ratio "${wall[ours]}" "${wall[nsis]}")   (target <= 0.8)
-(a)/(c):          $(ratio "${wall[ours]}" "${wall[tar]}")   (target <= 1.3)
+(a) ours:         $(seconds "${wall[ours]}") s wall, $(seconds "${cpu[ours]}") s CPU   wine setup.exe /S ($(stat -c %s "$OURS") bytes, one LZMA block, lc 3, lp 0, pb 2, 8 MiB)
+(b) NSIS:         $(seconds "${wall[nsis]}") s wall, $(seconds "${cpu[nsis]}") s CPU   wine nsis-setup.exe /S /D=$TARGET_WINDOWS ($(stat -c %s "$NSIS") bytes, SetCompressor /SOLID lzma, SetCompressorDictSize 8)
+(c) xz | tar:     $(seconds "${wall[tar]}") s wall, $(seconds "${cpu[tar]}") s CPU   taskset -c 0: xz ${XZ_RAW_OPTIONS[*]} -dc | tar -x ($(stat -c %s "$TAR_STREAM") bytes)
+(a)/(b):          $(ratio "${wall[ours]}" "${wall[nsis]}") wall, $(ratio "${cpu[ours]}" "${cpu[nsis]}") CPU   (target <= 0.8)
+(a)/(c):          $(ratio "${wall[ours]}" "${wall[tar]}") wall, $(ratio "${cpu[ours]}" "${cpu[tar]}") CPU   (target <= 1.3)
 file-data check:  $(seconds "$check") s = $(percent "$check" "${wall[ours]}") % of (a)   (target < 5 %; the program's own check, timed natively over the installer)
 our peak memory:  $(mib "$growth") MiB over the same program installing one small file (peak RSS $(mib "${rss[ours]}") MiB against $(mib "${rss[small]}") MiB; NSIS $(mib "${rss[nsis]}") MiB)
                   target: <= dictionary + 16 MiB = 24.0 MiB
