@@ -7,6 +7,7 @@
 #include "install/file_entry.h"
 #include "install/macros.h"
 #include "install/progress.h"
+#include "install/read_ahead.h"
 #include "install/target_writer.h"
 #include "package/block_reader.h"
 #include "startup/exit_codes.h"
@@ -139,7 +140,8 @@ TStepEnd WriteContent(TExtraction& x, TCompressedBlockReader& reader, const TFil
 
 TStepEnd ExtractFromSingleBlock(TExtraction& x, TStream& setupFile, int32_t count) {
   setupFile.Seek(x.state.package.trailer.fileOffset);
-  TCompressedBlockReader reader(setupFile);
+  TReadAhead source(setupFile);
+  TCompressedBlockReader reader(source);
   if (!reader.Ready()) return ReaderDamaged(x, reader);
   for (int32_t i = 0; i < count; ++i) {
     const TFileJob job = PlanFile(x, i);
@@ -181,7 +183,8 @@ TStepEnd ExtractFileBlock(TExtraction& x, TDiskSet& disks, uint32_t blockSize, c
   {
     auto block = files.Open(blockFile, os::TOpenMode::Read);
     if (!block) return Damaged(x, "the block file in the work folder cannot be read");
-    TCompressedBlockReader reader(*block);
+    TReadAhead source(*block);
+    TCompressedBlockReader reader(source);
     end = reader.Ready() ? WriteContent(x, reader, job) : ReaderDamaged(x, reader);
   }
   files.DeleteFile(blockFile);

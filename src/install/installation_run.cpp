@@ -58,7 +58,10 @@ void VerifyFileData(TSetupState& state) {
   const TFileDataCheck check = CheckFileData(*setupFile, state.package, settings.Flag(kSingleBlock), files,
                                              [&state] { state.os.process.PumpMessages(); });
   setupFile.reset();
-  if (check.intact) return;
+  if (check.intact) {
+    state.log.Write("file data check: every chunk intact");
+    return;
+  }
   state.log.Write("file data check: ", check.problem, " at offset ", check.offset);
   CorruptPackageExit(state);
 }
