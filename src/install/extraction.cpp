@@ -57,8 +57,8 @@ TStepEnd DiskEnd(TExtraction& x, TDiskResult result) {
 
 // Reads one file's record (its length, then its bytes) and hands the bytes to
 // the writer, or drops them when there is none; false when the data is
-// damaged. A writer that failed is still fed nothing but read past, so that
-// the following files stay in step.
+// damaged. A writer that failed takes no more, but the record is still read
+// to its end, so that the following files stay in step.
 bool CopyRecord(TCompressedBlockReader& reader, TTargetWriter* writer, std::vector<uint8_t>& buffer) {
   uint8_t lengthBytes[4];
   if (!reader.Read(lengthBytes, sizeof lengthBytes)) return false;

@@ -20,6 +20,7 @@ namespace {
 
 // Settings the run reads.
 constexpr int kComponentCount = 20;  // also switches registration on
+constexpr int kLanguageCount = 26;
 constexpr int kSingleBlock = 34;
 constexpr int kChecksum = 35;
 constexpr int kProgressSteps = 48;
@@ -146,7 +147,7 @@ void RunInstallation(TSetupState& state, TInstallPage* page) {
   const os::TWindow owner = page ? page->Window() : state.os.process.ApplicationWindow();
   const int failures = ChangeTheMachine(context, progress, owner);
   progress.ShowStatus(state.Message(kFinishingMessage));
-  state.workFolder.Cleanup(settings.Integer(26));
+  state.workFolder.Cleanup(settings.Integer(kLanguageCount));
   progress.Fill();
   state.os.process.Sleep(kFullBarWaitMs);
   HandOver(state, page, failures);
