@@ -163,6 +163,29 @@ precheck() {
   sed -n 's/.* in \([0-9.]*\) s.*/\1/p' "$work/precheck.out" | awk '{ printf "%d\n", $1 * 1e6 }' >>"$work/precheck.us"
 }
 
+# The same check inside setup.exe under Wine, from the time stamps of the
+# program's own log: from the end of the start-up to the check's verdict,
+# against the whole logged run. Logging every file costs time, so this run is
+# an extra one, made once. Writes "check run" in microseconds to WORK/logged.us.
+logged_precheck() {
+  local work=$1
+  wine_install "$work" logged "$OURS" none /S '/LOG=C:\bench.log' >/dev/null || exit 1
+  log_span "$(orv_wine_prefix "$WINE_SESSION")/drive_c/bench.log" >"$work/logged.us" ||
+    die "the program's log holds no file-data check (see $work/logged.out)"
+}
+
+# From a log whose lines start with a date and a time of day: the time from
+# "start-up done" to "file data check" and from the first line to "end:".
+log_span() {
+  awk '
+    function at(line) { split(substr(line, 12, 12), t, ":"); return (t[1] * 3600 + t[2] * 60 + t[3]) * 1e6 }
+    NR == 1 { first = at($0) }
+    /start-up done/ { ready = at($0) }
+    /file data check:/ { checked = at($0) }
+    / end: / { last = at($0) }
+    END { if (!ready || !checked || !last) exit 1; printf "%d %d\n", checked - ready, last - first }' "$1"
+}
+
 # One round: (a), (b), (c), then the small installer for the memory baseline,
 # and the file-data check alone. The warm-up round checks every byte
 # installed; the others check sizes.
@@ -188,6 +211,7 @@ install_bench() {
   rm -rf "$work"; mkdir -p "$work"
   say "install bench: one warm-up round checking every byte, then $ROUNDS rounds of (a) ours, (b) NSIS, (c) xz | tar"
   install_round "$work" exact
+  logged_precheck "$work"
   rm -f "$work"/*.us "$work"/*.cpu "$work"/*.rss
   local i
   for ((i = 1; i <= ROUNDS; i++)); do
@@ -203,8 +227,9 @@ install_report() {
   for name in ours nsis tar small; do
     wall[$name]=$(median <"$work/$name.us"); cpu[$name]=$(median <"$work/$name.cpu"); rss[$name]=$(median <"$work/$name.rss")
   done
-  local growth=$((rss[ours] - rss[small])) check
+  local growth=$((rss[ours] - rss[small])) check logged_check logged_run
   check=$(median <"$work/precheck.us")
+  read -r logged_check logged_run <"$work/logged.us"
   cat <<REPORT
 == install bench: medians of $ROUNDS alternating rounds: wall time until the command returned, and the
    CPU time (user + system) of the installing processes (under Wine: not the wineserver's)
@@ -215,6 +240,7 @@ payload:          $FILE_COUNT files, $PAYLOAD_BYTES bytes
 (a)/(b):          $(ratio "${wall[ours]}" "${wall[nsis]}") wall, $(ratio "${cpu[ours]}" "${cpu[nsis]}") CPU   (target <= 0.8)
 (a)/(c):          $(ratio "${wall[ours]}" "${wall[tar]}") wall, $(ratio "${cpu[ours]}" "${cpu[tar]}") CPU   (target <= 1.3)
 file-data check:  $(seconds "$check") s = $(percent "$check" "${wall[ours]}") % of (a)   (target < 5 %; the program's own check, timed natively over the installer)
+                  under Wine: $(seconds "$logged_check") s of the logged run's $(seconds "$logged_run") s (first line to end) = $(percent "$logged_check" "$logged_run") %   (from the program's /LOG= time stamps, one extra run)
 our peak memory:  $(mib "$growth") MiB over the same program installing one small file (peak RSS $(mib "${rss[ours]}") MiB against $(mib "${rss[small]}") MiB; NSIS $(mib "${rss[nsis]}") MiB)
                   target: <= dictionary + 16 MiB = 24.0 MiB
 REPORT
