@@ -211,13 +211,13 @@ install_bench() {
   rm -rf "$work"; mkdir -p "$work"
   say "install bench: one warm-up round checking every byte, then $ROUNDS rounds of (a) ours, (b) NSIS, (c) xz | tar"
   install_round "$work" exact
-  logged_precheck "$work"
   rm -f "$work"/*.us "$work"/*.cpu "$work"/*.rss
   local i
   for ((i = 1; i <= ROUNDS; i++)); do
     say "round $i of $ROUNDS"
     install_round "$work" whole
   done
+  logged_precheck "$work"
   install_report "$work"
 }
 
