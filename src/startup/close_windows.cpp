@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "startup/install_log.h"
+#include "os/text.h"
 
 namespace orv {
 
@@ -11,12 +12,6 @@ namespace {
 // A bound on the passes, so that windows that keep appearing under the title
 // cannot hold the start-up forever.
 constexpr int kMaxPasses = 256;
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 os::TWindow FindByPart(const std::vector<os::TTopWindow>& windows, const std::string& upperTitle) {
   os::TWindow found = 0;

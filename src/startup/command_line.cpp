@@ -1,4 +1,5 @@
 #include "startup/command_line.h"
+#include "os/text.h"
 
 namespace orv {
 
@@ -29,12 +30,6 @@ size_t WordEnd(const std::string& text, size_t i) {
     else if (!quoted && IsSeparator(text[i])) break;
   }
   return i;
-}
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 struct TValuedSwitch {

@@ -4,18 +4,13 @@
 
 #include "startup/exit_codes.h"
 #include "startup/setup_state.h"
+#include "os/text.h"
 
 namespace orv {
 
 namespace {
 
 const std::string kNoMessage;
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 int KindOrDefault(const std::string& field, int defaultKind) {
   return field.empty() ? defaultKind : ReadInteger(field);

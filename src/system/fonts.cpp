@@ -7,6 +7,7 @@
 #include "system/entries.h"
 #include "system/registry_entries.h"
 #include "system/system_steps.h"
+#include "os/text.h"
 
 namespace orv {
 
@@ -16,12 +17,6 @@ constexpr int kFontsFolder = 15;
 constexpr int kRegisteringMessage = 58;
 constexpr int32_t kLocalMachine = 2;
 constexpr int kFirstNtClass = 4;
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string WithoutTrailingBackslash(std::string path) {
   while (!path.empty() && path.back() == '\\') path.pop_back();
@@ -61,7 +56,7 @@ std::string FontRegistryData(const std::string& fontFile, const std::string& fon
   const std::string folder = WithoutTrailingBackslash(fontsFolder);
   const auto slash = fontFile.find_last_of('\\');
   const bool inFontsFolder = !folder.empty() && slash != std::string::npos &&
-                             Upper(fontFile.substr(0, slash)) == Upper(folder);
+                             UpperAscii(fontFile.substr(0, slash)) == UpperAscii(folder);
   return inFontsFolder ? fontFile.substr(slash + 1) : fontFile;
 }
 

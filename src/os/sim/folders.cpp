@@ -2,18 +2,9 @@
 // and the short forms of paths.
 #include "os/sim/sim.h"
 #include "os/sim/system.h"
+#include "os/text.h"
 
 namespace orv::sim {
-
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-}  // namespace
 
 std::map<int, std::string> DefaultSpecialFolders() {
   return {
@@ -49,11 +40,11 @@ std::string TSimSystem::SpecialFolder(int csidl) {
 // The alias of the entry called name inside the folder longFolder, or the
 // name itself when it has none.
 std::string TSimSystem::ShortNameOf(const std::string& longFolder, const std::string& name) const {
-  const std::string prefix = Upper(longFolder) + "\\";
+  const std::string prefix = UpperAscii(longFolder) + "\\";
   for (const auto& [key, longName] : shortNames_) {
     const bool inFolder = key.compare(0, prefix.size(), prefix) == 0 &&
                           key.find('\\', prefix.size()) == std::string::npos;
-    if (inFolder && Upper(longName) == Upper(name)) return key.substr(prefix.size());
+    if (inFolder && UpperAscii(longName) == UpperAscii(name)) return key.substr(prefix.size());
   }
   return name;
 }

@@ -6,16 +6,11 @@
 
 #include "os/sim/sim.h"
 #include "os/sim/system_changes.h"
+#include "os/text.h"
 
 namespace orv::sim {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t");
@@ -46,12 +41,12 @@ bool IsSection(const std::string& line, const std::string& section) {
   if (!t.starts_with("[")) return false;
   const auto close = t.find(']');
   const std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-  return Upper(name) == Upper(Trim(section));
+  return UpperAscii(name) == UpperAscii(Trim(section));
 }
 
 bool IsKey(const std::string& line, const std::string& key) {
   const auto equals = line.find('=');
-  return equals != std::string::npos && Upper(Trim(line.substr(0, equals))) == Upper(Trim(key));
+  return equals != std::string::npos && UpperAscii(Trim(line.substr(0, equals))) == UpperAscii(Trim(key));
 }
 
 // The range of lines of a section: its header and the lines up to the next

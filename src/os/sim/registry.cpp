@@ -1,14 +1,9 @@
 #include "os/sim/registry.h"
+#include "os/text.h"
 
 namespace orv::sim {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // The path without leading, trailing or doubled backslashes.
 std::string Normalise(const std::string& path) {
@@ -22,7 +17,7 @@ std::string Normalise(const std::string& path) {
 }
 
 std::string MapKey(os::TRegRoot root, const std::string& normalisedPath) {
-  return std::to_string(root) + "\\" + Upper(normalisedPath);
+  return std::to_string(root) + "\\" + UpperAscii(normalisedPath);
 }
 
 class TSimKeyHandle : public os::TRegistryKey {
@@ -33,7 +28,7 @@ class TSimKeyHandle : public os::TRegistryKey {
   bool QueryValue(const std::string& name, os::TRegValue& value) override {
     const auto key = keys_.find(mapKey_);
     if (key == keys_.end()) return false;
-    const auto found = key->second.values.find(Upper(name));
+    const auto found = key->second.values.find(UpperAscii(name));
     if (found == key->second.values.end()) return false;
     value = found->second.second;
     return true;
@@ -95,7 +90,7 @@ void TSimRegistry::CreateKey(os::TRegRoot root, const std::string& path) {
 void TSimRegistry::SetValue(os::TRegRoot root, const std::string& path, const std::string& name,
                             os::TRegValue value) {
   CreateKey(root, path);
-  keys_[MapKey(root, Normalise(path))].values[Upper(name)] = {name, std::move(value)};
+  keys_[MapKey(root, Normalise(path))].values[UpperAscii(name)] = {name, std::move(value)};
 }
 
 void TSimRegistry::SetString(os::TRegRoot root, const std::string& path, const std::string& name,

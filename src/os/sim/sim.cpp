@@ -6,18 +6,13 @@
 #include <unistd.h>
 
 #include "package/file_stream.h"
+#include "os/text.h"
 
 namespace fs = std::filesystem;
 
 namespace orv::sim {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::vector<std::string> SplitComponents(const std::string& path) {
   std::vector<std::string> parts;
@@ -40,7 +35,7 @@ fs::path Component(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   if (fs::exists(folder / name, ec)) return folder / name;
   for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (Upper(entry.path().filename().string()) == Upper(name)) return entry.path();
+    if (UpperAscii(entry.path().filename().string()) == UpperAscii(name)) return entry.path();
   return folder / name;
 }
 
@@ -60,7 +55,7 @@ fs::path TSimFileSystem::HostPath(const std::string& windowsPath) const {
       if (host != root_ && host.parent_path() != root_) host = host.parent_path();
       continue;
     }
-    const std::string name = i == 0 ? Upper(parts[i].substr(0, 1)) : parts[i];
+    const std::string name = i == 0 ? UpperAscii(parts[i].substr(0, 1)) : parts[i];
     host = Component(host, name);
   }
   return host;

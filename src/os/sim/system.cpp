@@ -3,18 +3,9 @@
 #include <algorithm>
 
 #include "os/sim/sim.h"
+#include "os/text.h"
 
 namespace orv::sim {
-
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-}  // namespace
 
 std::vector<os::TTopWindow> TSimSystem::TopLevelWindows() {
   std::vector<os::TTopWindow> list;
@@ -31,7 +22,7 @@ void TSimSystem::PostCloseRequest(os::TWindow window) {
 
 void TSimSystem::AddShortName(const std::string& longPath, const std::string& alias) {
   const auto slash = longPath.find_last_of('\\');
-  shortNames_[Upper(longPath.substr(0, slash) + "\\" + alias)] = longPath.substr(slash + 1);
+  shortNames_[UpperAscii(longPath.substr(0, slash) + "\\" + alias)] = longPath.substr(slash + 1);
 }
 
 // The path with each short alias replaced by the long name it stands for.
@@ -42,7 +33,7 @@ std::string TSimSystem::Resolve(const std::string& path) const {
     size_t end = path.find('\\', start);
     if (end == std::string::npos) end = path.size();
     const std::string candidate = resolved + path.substr(start, end - start);
-    const auto found = shortNames_.find(Upper(candidate));
+    const auto found = shortNames_.find(UpperAscii(candidate));
     resolved = found == shortNames_.end() ? candidate : resolved + found->second;
     if (end < path.size()) resolved += '\\';
     start = end + 1;
@@ -60,7 +51,7 @@ bool TSimSystem::LongFileName(const std::string& path, std::string& name) {
 
 std::string TSimSystem::DisplayName(const std::string& path) {
   const std::string resolved = Resolve(path);
-  const auto found = displayNames.find(Upper(resolved));
+  const auto found = displayNames.find(UpperAscii(resolved));
   if (found != displayNames.end()) return found->second;
   std::string name;
   return LongFileName(path, name) ? name : std::string();

@@ -1,16 +1,11 @@
 #include "os/sim/system_changes.h"
 
 #include "os/sim/sim.h"
+#include "os/text.h"
 
 namespace orv::sim {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // A started program that ends after a number of 50 ms waits.
 class TSimStartedProcess : public os::TStartedProcess {
@@ -44,7 +39,7 @@ void TSimSystemChanges::EndShellLinks() {
 os::TLinkResult TSimSystemChanges::CreateShellLink(const std::string& path, const os::TShellLink& link) {
   events.push_back("CreateShellLink " + path);
   if (linkObjectMissing) return os::TLinkResult::NoLinkObject;
-  if (failingLinks.count(Upper(path)) || !files_.FolderExists(os::FolderOf(path)) || files_.FolderExists(path))
+  if (failingLinks.count(UpperAscii(path)) || !files_.FolderExists(os::FolderOf(path)) || files_.FolderExists(path))
     return os::TLinkResult::NotSaved;
   const std::string content = "link to " + link.target;
   files_.WriteFile(path, std::vector<uint8_t>(content.begin(), content.end()));
@@ -68,7 +63,7 @@ os::TComponentOutcome TSimSystemChanges::RegisterComponent(const std::string& pa
   events.push_back("RegisterComponent " + path);
   registrations.push_back(path);
   if (!files_.FileExists(path)) return {os::TComponentResult::NotLoaded, 0};
-  const auto found = components.find(Upper(path));
+  const auto found = components.find(UpperAscii(path));
   if (found == components.end()) return {os::TComponentResult::Registered, 0};
   for (int i = 0; i < found->second.waits; ++i)
     if (whileWaiting) whileWaiting();
@@ -89,7 +84,7 @@ os::TExecuteResult TSimSystemChanges::Execute(const os::TExecuteRequest& request
 bool TSimSystemChanges::OpenDocument(const std::string& target) {
   events.push_back("ShellExecute " + target);
   openedDocuments.push_back(target);
-  return failingDocuments.count(Upper(target)) == 0;
+  return failingDocuments.count(UpperAscii(target)) == 0;
 }
 
 bool TSimSystemChanges::SetCurrentFolder(const std::string& folder) {
