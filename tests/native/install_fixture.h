@@ -77,16 +77,7 @@ class InstallTest : public ::testing::Test {
 
   static std::string DiskPath(int disk) { return std::string(kSetupFolder) + "disk" + std::to_string(disk) + ".pak"; }
 
-  // Runs something that ends the program; returns the exit code, or -1 when
-  // it returned instead.
-  static int EndCode(const std::function<void()>& run) {
-    try {
-      run();
-    } catch (const os::TProcessEnded& end) {
-      return end.code;
-    }
-    return -1;
-  }
+  static int EndCode(const std::function<void()>& run) { return sim::EndCode(run); }
 
   // Every file under a folder of the simulated machine, as host paths, for
   // comparing a machine before and after.

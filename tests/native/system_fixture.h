@@ -82,16 +82,7 @@ class SystemTest : public ::testing::Test {
     machine.files.WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
   }
 
-  // Runs something that ends the program; returns the exit code, or -1 when
-  // it returned instead.
-  static int EndCode(const std::function<void()>& run) {
-    try {
-      run();
-    } catch (const os::TProcessEnded& end) {
-      return end.code;
-    }
-    return -1;
-  }
+  static int EndCode(const std::function<void()>& run) { return sim::EndCode(run); }
 
   sim::TSimMachine machine;
   TSetupState state;

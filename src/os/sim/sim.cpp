@@ -150,6 +150,15 @@ unsigned TSimProcess::WinExec(const std::string& commandLine, int show) {
 
 void TSimProcess::EndProcess(int code) { throw os::TProcessEnded{code}; }
 
+int EndCode(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const os::TProcessEnded& end) {
+    return end.code;
+  }
+  return -1;
+}
+
 namespace {
 fs::path FreshRoot() {
   static std::atomic<int> counter{0};

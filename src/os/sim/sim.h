@@ -119,6 +119,10 @@ class TSimProcess : public os::TProcess {
   std::function<void(const TMessageBoxCall&)> onMessageBox;
 };
 
+// Runs something that ends the program; returns the exit code, or -1 when it
+// returned instead.
+int EndCode(const std::function<void()>& run);
+
 // A whole simulated machine in a fresh temporary host folder, removed again
 // when the machine is destroyed.
 class TSimMachine {
