@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "install/decode_ahead.h"
 #include "install/disk_set.h"
 #include "install/file_entry.h"
 #include "install/macros.h"
@@ -45,7 +46,9 @@ TStepEnd Damaged(TExtraction& x, std::string what) {
   return TStepEnd::Damaged;
 }
 
-TStepEnd ReaderDamaged(TExtraction& x, const TCompressedBlockReader& reader) {
+// TSource is the block reader itself or the thread decoding ahead of it.
+template <typename TSource>
+TStepEnd ReaderDamaged(TExtraction& x, const TSource& reader) {
   return Damaged(x, std::string("file data: ") + BlockErrorName(reader.Error()) + " near offset " +
                         std::to_string(reader.ChunkOffset()));
 }
@@ -59,11 +62,11 @@ TStepEnd DiskEnd(TExtraction& x, TDiskResult result) {
 // the writer, or drops them when there is none; false when the data is
 // damaged. A writer that failed takes no more, but the record is still read
 // to its end, so that the following files stay in step.
-bool CopyRecord(TCompressedBlockReader& reader, TTargetWriter* writer, std::vector<uint8_t>& buffer) {
+template <typename TSource>
+bool CopyRecord(TSource& reader, TTargetWriter* writer, std::vector<uint8_t>& buffer) {
   uint8_t lengthBytes[4];
   if (!reader.Read(lengthBytes, sizeof lengthBytes)) return false;
-  int64_t left = static_cast<int32_t>(lengthBytes[0] | (lengthBytes[1] << 8) | (lengthBytes[2] << 16) |
-                                      (static_cast<uint32_t>(lengthBytes[3]) << 24));
+  int64_t left = RecordLength(lengthBytes);
   while (left > 0) {
     const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
     if (!reader.Read(buffer.data(), piece)) return false;
@@ -125,7 +128,8 @@ void AnnounceFile(TExtraction& x, const std::string& target) {
 
 // Writes the record the reader is at to the job's target; Damaged leaves the
 // target as it was.
-TStepEnd WriteContent(TExtraction& x, TCompressedBlockReader& reader, const TFileJob& job) {
+template <typename TSource>
+TStepEnd WriteContent(TExtraction& x, TSource& reader, const TFileJob& job) {
   TTargetWriter writer(x.state.os.files, job.target);
   writer.Begin(job.entry.attributes);
   if (!CopyRecord(reader, &writer, x.buffer)) {
@@ -141,8 +145,9 @@ TStepEnd WriteContent(TExtraction& x, TCompressedBlockReader& reader, const TFil
 TStepEnd ExtractFromSingleBlock(TExtraction& x, TStream& setupFile, int32_t count) {
   setupFile.Seek(x.state.package.trailer.fileOffset);
   TReadAhead source(setupFile);
-  TCompressedBlockReader reader(source);
-  if (!reader.Ready()) return ReaderDamaged(x, reader);
+  TCompressedBlockReader block(source);
+  if (!block.Ready()) return ReaderDamaged(x, block);
+  TDecodeAhead reader(block, count);
   for (int32_t i = 0; i < count; ++i) {
     const TFileJob job = PlanFile(x, i);
     if (!Writes(job.decision) || !NamesAFile(job.target)) {
