@@ -61,17 +61,20 @@ TStepEnd DiskEnd(TExtraction& x, TDiskResult result) {
 // Reads one file's record (its length, then its bytes) and hands the bytes to
 // the writer, or drops them when there is none; false when the data is
 // damaged. A writer that failed takes no more, but the record is still read
-// to its end, so that the following files stay in step.
+// to its end, so that the following files stay in step. A large file keeps
+// the window responsive while it is copied.
 template <typename TSource>
-bool CopyRecord(TSource& reader, TTargetWriter* writer, std::vector<uint8_t>& buffer) {
+bool CopyRecord(TExtraction& x, TSource& reader, TTargetWriter* writer) {
   uint8_t lengthBytes[4];
   if (!reader.Read(lengthBytes, sizeof lengthBytes)) return false;
   int64_t left = RecordLength(lengthBytes);
+  std::vector<uint8_t>& buffer = x.buffer;
   while (left > 0) {
     const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
     if (!reader.Read(buffer.data(), piece)) return false;
     if (writer) writer->Write(buffer.data(), piece);
     left -= static_cast<int64_t>(piece);
+    x.progress.KeepResponsive();
   }
   return true;
 }
@@ -123,7 +126,7 @@ void LogNotGathered(TExtraction& x, const TFileJob& job) {
 void AnnounceFile(TExtraction& x, const std::string& target) {
   const std::string folder = os::FolderOf(target);
   if (folder != x.lastFolder) x.lastFolder = os::CreateFolders(x.state.os.files, folder) ? folder : std::string();
-  x.progress.ShowStatusNow(x.state.Message(kFileMessage) + os::FileNameOf(target));
+  x.progress.ShowStatusSoon(x.state.Message(kFileMessage) + os::FileNameOf(target));
 }
 
 // Writes the record the reader is at to the job's target; Damaged leaves the
@@ -132,7 +135,7 @@ template <typename TSource>
 TStepEnd WriteContent(TExtraction& x, TSource& reader, const TFileJob& job) {
   TTargetWriter writer(x.state.os.files, job.target);
   writer.Begin(job.entry.attributes);
-  if (!CopyRecord(reader, &writer, x.buffer)) {
+  if (!CopyRecord(x, reader, &writer)) {
     writer.Abandon();
     return ReaderDamaged(x, reader);
   }
@@ -151,7 +154,7 @@ TStepEnd ExtractFromSingleBlock(TExtraction& x, TStream& setupFile, int32_t coun
   for (int32_t i = 0; i < count; ++i) {
     const TFileJob job = PlanFile(x, i);
     if (!Writes(job.decision) || !NamesAFile(job.target)) {
-      if (!CopyRecord(reader, nullptr, x.buffer)) return ReaderDamaged(x, reader);
+      if (!CopyRecord(x, reader, nullptr)) return ReaderDamaged(x, reader);
       NamesAFile(job.target) ? LogKept(x, job) : LogNoName(x, job);
       continue;
     }

@@ -16,14 +16,33 @@ void TProgress::ShowStatus(const std::string& text) {
 
 void TProgress::ShowStatusNow(const std::string& text) {
   ShowStatus(text);
+  PumpMessages();
+}
+
+void TProgress::ShowStatusSoon(const std::string& text) {
+  ShowStatus(text);
+  KeepResponsive();
+}
+
+void TProgress::PumpMessages() {
   process_.PumpMessages();
+  pumped_ = true;
+  lastPump_ = process_.TickCount();
+}
+
+void TProgress::KeepResponsive() {
+  if (!pumped_ || process_.TickCount() - lastPump_ >= kResponsiveMs) PumpMessages();
 }
 
 void TProgress::Step() {
   ++position_;
   if (page_) page_->SetProgressPosition(position_);
-  process_.PumpMessages();
-  if (maximum_ < kVisibleStepsBelow) process_.Sleep(kStepWaitMs);
+  if (maximum_ < kVisibleStepsBelow) {
+    PumpMessages();
+    process_.Sleep(kStepWaitMs);
+  } else {
+    KeepResponsive();
+  }
 }
 
 void TProgress::Fill() {

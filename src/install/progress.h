@@ -37,6 +37,10 @@ class TProgress : public TStepProgress {
   // be seen at all.
   static constexpr int32_t kVisibleStepsBelow = 32;
   static constexpr unsigned kStepWaitMs = 4;
+  // Letting messages through costs a round trip to the window system; with
+  // thousands of small files, doing it for every one costs seconds, while
+  // this often is still more than a screen shows.
+  static constexpr uint32_t kResponsiveMs = 10;
 
   // page may be null: nothing is shown, everything else happens.
   TProgress(os::TProcess& process, TInstallLog& log, TInstallPage* page)
@@ -47,12 +51,20 @@ class TProgress : public TStepProgress {
   void ShowStatus(const std::string& text) override;
   // Sets the status line and paints it at once.
   void ShowStatusNow(const std::string& text);
+  // Sets the status line and lets messages through if they have waited
+  // long enough: for the status of each file, which changes faster than an
+  // eye can follow.
+  void ShowStatusSoon(const std::string& text);
+  // Lets messages through if they have waited long enough; long work calls
+  // it as it goes, so that the window stays responsive.
+  void KeepResponsive();
   // Adds one to the bar, lets pending messages through, and waits a moment
-  // when the bar has few steps.
+  // when the bar has few steps. With many steps, messages are let through
+  // only as often as KeepResponsive does.
   void Step() override;
   // Sets the bar to full, whatever the count of steps was.
   void Fill();
-  void PumpMessages() { process_.PumpMessages(); }
+  void PumpMessages();
 
   int32_t Position() const { return position_; }
   int32_t Maximum() const { return maximum_; }
@@ -63,6 +75,8 @@ class TProgress : public TStepProgress {
   TInstallPage* page_;
   int32_t maximum_ = 0;
   int32_t position_ = 0;
+  bool pumped_ = false;    // messages were let through at least once
+  uint32_t lastPump_ = 0;  // when
 };
 
 }  // namespace orv

@@ -76,7 +76,6 @@ TWriteOutcome TTargetWriter::Finish(os::TFileTime time, uint32_t existing) {
   if (!stream_) return TWriteOutcome::NotCreated;
   Flush();
   const bool timesSet = !failed_ && stream_->SetTimes(time, time, time);
-  stream_.reset();
   if (failed_) {
     Abandon();
     return TWriteOutcome::NotWritten;
@@ -95,7 +94,10 @@ bool TTargetWriter::ReplaceTarget(uint32_t existing) {
   const bool readOnly = existing != os::kNoAttributes && !(existing & os::kAttributeDirectory) &&
                         (existing & os::kAttributeReadOnly);
   if (readOnly) files_.SetAttributes(target_, existing & ~os::kAttributeReadOnly);
-  if (files_.MoveReplace(temporary_, target_)) return true;
+  bool moved = stream_->MoveOver(target_);
+  stream_.reset();
+  if (!moved) moved = files_.MoveReplace(temporary_, target_);
+  if (moved) return true;
   if (readOnly) files_.SetAttributes(target_, existing);
   return false;
 }

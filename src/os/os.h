@@ -47,6 +47,12 @@ class TNewFile : public TStream {
   // Sets the creation, last-access and last-write times; nothing may be
   // written after.
   virtual bool SetTimes(TFileTime creation, TFileTime access, TFileTime write) = 0;
+  // Moves the file, still open, over target, replacing a file of that name;
+  // nothing may be written after. False when it cannot, and nothing moved:
+  // the caller then closes the file and moves it by name. Moving the open
+  // file spares opening it by name once more, which costs a round trip to
+  // the system for every file installed.
+  virtual bool MoveOver(const std::string& target) = 0;
 };
 
 class TFileSystem {
@@ -119,6 +125,8 @@ class TProcess {
   // Lets pending window messages of this thread through.
   virtual void PumpMessages() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;
+  // Milliseconds since some moment, wrapping around as 32 bits do.
+  virtual uint32_t TickCount() = 0;
   virtual int MessageBox(TWindow owner, const std::string& text, const std::string& caption,
                          unsigned flags) = 0;
   // Starts a program the way WinExec does; returns its result code.

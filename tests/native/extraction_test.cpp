@@ -166,6 +166,35 @@ TEST_P(ExtractionTest, AFileThatCannotBeReplacedFailsAndTheNextOneIsWritten) {
   EXPECT_EQ(installed.Paths(), std::vector<std::string>{"C:\\Target\\next.dll"});
 }
 
+// Where the system cannot move a file while it is open, the file is closed
+// and moved by name, read-only targets included.
+TEST_P(ExtractionTest, WithoutMovingOpenFilesTheMoveByNameInstalls) {
+  machine.files.refuseOpenMoves = true;
+  Existing("C:\\Target\\old.dll", "old", kEntryTime - kMs, 32 | kReadOnly);
+  package.files = {{"C:\\Target\\old.dll", 1, kEntryTime, 1, 32, Noise(5000, 3)},
+                   {"C:\\Target\\new.dll", 1, kEntryTime, 1, 32 | kReadOnly, Noise(7000, 4)}};
+  Prepare();
+  EXPECT_EQ(Extract(), 0);
+  EXPECT_EQ(Read("C:\\Target\\old.dll"), Noise(5000, 3));
+  EXPECT_EQ(Read("C:\\Target\\new.dll"), Noise(7000, 4));
+  EXPECT_EQ(machine.files.Attributes("C:\\Target\\new.dll"), 32u | kReadOnly);
+  os::TFileTime time = 0;
+  EXPECT_TRUE(machine.files.LastWriteTime("C:\\Target\\old.dll", time));
+  EXPECT_EQ(time, kEntryTime);
+  EXPECT_FALSE(TemporaryFilesLeft("C:\\Target"));
+}
+
+// A large file lets messages through while it is copied, not only between
+// files.
+TEST_P(ExtractionTest, ALargeFileKeepsTheWindowResponsive) {
+  package.files = {{"C:\\Target\\big.bin", 1, kEntryTime, 1, 32, Noise(400000, 5)}};
+  Prepare();
+  machine.process.ticksPerQuery = 4;
+  const int before = machine.process.pumps;
+  EXPECT_EQ(Extract(), 0);
+  EXPECT_GE(machine.process.pumps - before, 10) << "400 KB in 8 KiB pieces, a pump every few pieces";
+}
+
 TEST_P(ExtractionTest, LeftoversOfAKilledRunAreSteppedOverAndKept) {
   machine.files.WriteFile("C:\\Target\\~setup0.tmp", Bytes("someone's"));
   machine.files.CreateFolder("C:\\Target\\~setup1.tmp");

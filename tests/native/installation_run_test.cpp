@@ -68,6 +68,36 @@ TEST_F(RunTest, ManyStepsDoNotWait) {
   EXPECT_EQ(page->positions.back(), 32);
 }
 
+// Letting messages through costs a round trip to the window system; with
+// many steps it happens once the last time is long enough ago, and a step
+// status shown "now" is always painted.
+TEST(ProgressTest, ManyStepsLetMessagesThroughAsTimePasses) {
+  sim::TSimMachine machine;
+  TInstallLog log;  // off
+  auto& process = machine.process;
+  TProgress progress(process, log, nullptr);
+  progress.SetMaximum(1000);
+  for (int i = 0; i < 5; ++i) progress.Step();
+  EXPECT_EQ(process.pumps, 1) << "the first step, and none while no time passed";
+  process.ticks += TProgress::kResponsiveMs - 1;
+  progress.Step();
+  progress.ShowStatusSoon("Extracting a.txt");
+  EXPECT_EQ(process.pumps, 1);
+  process.ticks += 1;
+  progress.ShowStatusSoon("Extracting b.txt");
+  progress.Step();
+  EXPECT_EQ(process.pumps, 2);
+  progress.ShowStatusNow("Creating shortcuts...");
+  EXPECT_EQ(process.pumps, 3);
+  EXPECT_TRUE(process.sleeps.empty());
+
+  progress.SetMaximum(TProgress::kVisibleStepsBelow - 1);
+  progress.Step();
+  progress.Step();
+  EXPECT_EQ(process.pumps, 5) << "few steps: every one is seen";
+  EXPECT_EQ(process.sleeps, (std::vector<unsigned>{4, 4}));
+}
+
 TEST_F(RunTest, TheUninstallLogAndComponentsTakeTheirPlaces) {
   auto& record = package.package.record;
   record.settings.Set(56, "1");

@@ -65,8 +65,9 @@ class TGuardedStream : public TStream {
 class TSimNewFile : public os::TNewFile {
  public:
   using TSetTimes = std::function<bool(os::TFileTime, os::TFileTime, os::TFileTime)>;
-  TSimNewFile(std::unique_ptr<TStream> stream, TSetTimes setTimes)
-      : stream_(std::move(stream)), setTimes_(std::move(setTimes)) {}
+  using TMoveOver = std::function<bool(const std::string&)>;
+  TSimNewFile(std::unique_ptr<TStream> stream, TSetTimes setTimes, TMoveOver moveOver)
+      : stream_(std::move(stream)), setTimes_(std::move(setTimes)), moveOver_(std::move(moveOver)) {}
   int64_t Read(void* buffer, int64_t count) override { return stream_->Read(buffer, count); }
   int64_t Write(const void* buffer, int64_t count) override { return stream_->Write(buffer, count); }
   int64_t Seek(int64_t position) override { return stream_->Seek(position); }
@@ -75,10 +76,12 @@ class TSimNewFile : public os::TNewFile {
   bool SetTimes(os::TFileTime creation, os::TFileTime access, os::TFileTime write) override {
     return setTimes_(creation, access, write);
   }
+  bool MoveOver(const std::string& target) override { return moveOver_(target); }
 
  private:
   std::unique_ptr<TStream> stream_;
   TSetTimes setTimes_;
+  TMoveOver moveOver_;
 };
 
 // The attribute bits a file can be created with.
@@ -166,7 +169,12 @@ std::unique_ptr<os::TNewFile> TSimFileSystem::CreateNew(const std::string& path,
     creation_[host.string()] = creation;
     return true;
   };
-  return std::make_unique<TSimNewFile>(Guard(std::move(file)), setTimes);
+  // The host renames an open file as readily as a closed one; a machine that
+  // refuses it shows that the move by name still installs the file.
+  auto moveOver = [this, path, hostFile](const std::string& target) {
+    return !refuseOpenMoves && hostFile->Flush() && MoveReplace(path, target);
+  };
+  return std::make_unique<TSimNewFile>(Guard(std::move(file)), setTimes, moveOver);
 }
 
 bool TSimFileSystem::MoveReplace(const std::string& from, const std::string& to) {

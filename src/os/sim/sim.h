@@ -67,6 +67,9 @@ class TSimFileSystem : public os::TFileSystem {
   // Bytes that can still be written before every write fails, as on a full
   // disk; -1 for no limit.
   int64_t freeBytes = -1;
+  // New files cannot be moved while open (as on a system without the call):
+  // they are moved by name after closing.
+  bool refuseOpenMoves = false;
 
  private:
   std::filesystem::path root_;
@@ -97,7 +100,12 @@ class TSimProcess : public os::TProcess {
   void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
   void ShowApplicationWindow(bool show) override { applicationWindowShown = show; }
   void PumpMessages() override;
-  void Sleep(unsigned milliseconds) override { sleeps.push_back(milliseconds); }
+  // Sleeping moves the clock on; tests move it too.
+  void Sleep(unsigned milliseconds) override {
+    sleeps.push_back(milliseconds);
+    ticks += milliseconds;
+  }
+  uint32_t TickCount() override { return ticks += ticksPerQuery; }
   int MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
                  unsigned flags) override;
   unsigned WinExec(const std::string& commandLine, int show) override;
@@ -107,6 +115,8 @@ class TSimProcess : public os::TProcess {
   std::string applicationTitle = "*";
   bool applicationWindowShown = false;
   int pumps = 0;
+  uint32_t ticks = 0;
+  uint32_t ticksPerQuery = 0;  // the clock moves on this much at each reading, as work takes time
   std::vector<unsigned> sleeps;
   std::vector<TMessageBoxCall> messageBoxes;
   std::deque<int> messageBoxAnswers;  // answers in order; kIdOk when empty

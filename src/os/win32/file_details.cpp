@@ -2,6 +2,10 @@
 // times, attributes, and the replacing move that installs a finished file.
 #include "os/win32/file_system.h"
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "os/win32/file_stream.h"
 #include "os/win32/handle.h"
 #include "os/win32/windows_api.h"
@@ -36,6 +40,46 @@ std::string FolderFrom(TCall call) {
   return std::string(buffer, length);
 }
 
+// The system's own call that renames an open file (every Windows NT has it;
+// the documented wrapper came only with Vista).
+using TSetInformationFile = LONG(WINAPI*)(HANDLE, void* status, void* information, ULONG length, int kind);
+constexpr int kFileRenameInformation = 10;
+
+struct TRenameInformation {
+  BOOLEAN replaceIfExists;
+  HANDLE rootDirectory;
+  ULONG nameLength;  // in bytes
+  WCHAR name[1];
+};
+
+TSetInformationFile SetInformationFile() {
+  static const auto call = reinterpret_cast<TSetInformationFile>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtSetInformationFile")));
+  return call;
+}
+
+// Renames the open file to target, replacing a file of that name. Only a
+// path with a drive letter is given this way (the call wants the system's
+// own form of it); anything else is left to the move by name.
+bool RenameOpenFile(HANDLE file, const std::string& target) {
+  const TSetInformationFile call = SetInformationFile();
+  const bool drivePath = target.size() > 3 && target[1] == ':' && target[2] == '\\';
+  if (!call || !drivePath) return false;
+  std::vector<wchar_t> name = WidePath("\\??\\" + target);
+  const size_t nameBytes = (name.size() - 1) * sizeof(wchar_t);  // without the terminator
+  std::vector<uint8_t> buffer(offsetof(TRenameInformation, name) + nameBytes + sizeof(wchar_t));
+  auto* information = reinterpret_cast<TRenameInformation*>(buffer.data());
+  information->replaceIfExists = TRUE;
+  information->rootDirectory = nullptr;
+  information->nameLength = static_cast<ULONG>(nameBytes);
+  std::memcpy(information->name, name.data(), nameBytes);
+  struct {
+    void* pointer;
+    ULONG_PTR information;
+  } status{};
+  return call(file, &status, information, static_cast<ULONG>(buffer.size()), kFileRenameInformation) >= 0;
+}
+
 // A file made by CreateNew: its stream, and its handle kept to set its times.
 class TWin32NewFile : public os::TNewFile {
  public:
@@ -49,6 +93,7 @@ class TWin32NewFile : public os::TNewFile {
     const FILETIME times[3] = {ToFiletime(creation), ToFiletime(access), ToFiletime(write)};
     return SetFileTime(raw_, &times[0], &times[1], &times[2]);
   }
+  bool MoveOver(const std::string& target) override { return RenameOpenFile(raw_, target); }
 
  private:
   HANDLE raw_;  // owned by the stream
@@ -63,7 +108,9 @@ constexpr DWORD kCreatable =
 
 std::unique_ptr<os::TNewFile> TWin32FileSystem::CreateNew(const std::string& path, uint32_t attributes) {
   const DWORD flags = (attributes & kCreatable) != 0 ? (attributes & kCreatable) : FILE_ATTRIBUTE_NORMAL;
-  THandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, flags, nullptr));
+  // Deleting access lets the finished file be renamed through this handle.
+  THandle handle(
+      CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW, flags, nullptr));
   if (!handle.Valid()) return nullptr;
   return std::make_unique<TWin32NewFile>(std::move(handle));
 }

@@ -45,6 +45,8 @@ void TWin32Process::PumpMessages() {
 
 void TWin32Process::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 
+uint32_t TWin32Process::TickCount() { return GetTickCount(); }
+
 int TWin32Process::MessageBox(os::TWindow owner, const std::string& text,
                               const std::string& caption, unsigned flags) {
   return MessageBoxA(AsHandle(owner), text.c_str(), caption.c_str(), flags);

@@ -14,6 +14,7 @@ class TWin32Process : public os::TProcess {
   void ShowApplicationWindow(bool show) override;
   void PumpMessages() override;
   void Sleep(unsigned milliseconds) override;
+  uint32_t TickCount() override;
   int MessageBox(os::TWindow owner, const std::string& text, const std::string& caption,
                  unsigned flags) override;
   unsigned WinExec(const std::string& commandLine, int show) override;

@@ -32,14 +32,6 @@ class TComPointer {
   T* pointer_ = nullptr;
 };
 
-// The path in UTF-16 as IPersistFile wants it, converted from the ANSI code page.
-std::vector<wchar_t> WidePath(const std::string& path) {
-  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-  std::vector<wchar_t> wide(length > 0 ? static_cast<size_t>(length) : 1, L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
-  return wide;
-}
-
 void Describe(IShellLinkA& shellLink, const os::TShellLink& link) {
   shellLink.SetArguments(link.arguments.c_str());
   shellLink.SetDescription(link.description.c_str());
