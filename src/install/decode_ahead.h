@@ -10,6 +10,7 @@
 // byte reaches it only after its chunk's CRC matched.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -49,22 +50,36 @@ class TDecodeAhead {
  private:
   void Decode(int32_t count);
   bool DecodeRecord();
-  // Hands bytes to the ring, waiting for room; false when told to stop.
-  bool Put(const uint8_t* data, size_t count);
-  void Finish();
+  // Decode count bytes into the ring, or copy them in; false when the
+  // reader failed or the owner is going away.
+  bool DecodeIn(int64_t count);
+  bool CopyIn(const uint8_t* data, size_t count);
+  size_t Room();
+  void Advance(size_t count);
+  // Lets the installing thread have every byte decoded so far.
+  void HandOver();
+  // Waits until ready() holds, with waiting saying so; the other side wakes
+  // it through Wake(waiting).
+  template <typename TReady>
+  void WaitUntil(std::atomic<bool>& waiting, TReady ready);
+  void Wake(const std::atomic<bool>& waiting);
 
   TCompressedBlockReader& reader_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
   std::vector<uint8_t> ring_;
-  std::vector<uint8_t> piece_;  // the thread's own buffer, made here so that
-                                // a failed allocation shows on this thread
-  size_t readAt_ = 0;    // ring index of the oldest byte held
-  size_t held_ = 0;      // bytes held in the ring
-  bool finished_ = false;  // the thread put its last byte
-  bool stopping_ = false;  // the owner is going away
-  bool waiting_ = false;   // one side waits for the other
-  TBlockError error_ = TBlockError::None;
+  // The two sides copy bytes without a lock: the thread only writes ahead of
+  // the installing thread, which only reads behind it. The counts never
+  // wrap; a byte's place in the ring is its count modulo the ring's size.
+  uint64_t decoded_ = 0;            // bytes decoded into the ring, ever (the thread's own)
+  std::atomic<uint64_t> put_{0};    // of those, handed over
+  std::atomic<uint64_t> taken_{0};  // bytes taken out, ever
+  std::atomic<bool> finished_{false};  // the thread put its last byte
+  std::atomic<bool> stopping_{false};  // the owner is going away
+  // The lock and the signal serve only a side that has to wait.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::atomic<bool> threadWaits_{false};     // for room
+  std::atomic<bool> installerWaits_{false};  // for bytes
+  TBlockError error_ = TBlockError::None;  // set before finished_
   int64_t chunkOffset_ = -1;
   std::thread thread_;
 };

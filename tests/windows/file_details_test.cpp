@@ -70,6 +70,36 @@ TEST_F(Win32FileDetailsTest, MoveReplaceSwapsInTheNewFileUnlessTheTargetIsHeld) 
   EXPECT_EQ(ReadWholeFile(scratch / "b.tmp"), "newer");
 }
 
+TEST_F(Win32FileDetailsTest, AnOpenNewFileMovesOverItsTargetUnlessTheTargetIsHeld) {
+  const std::string target = scratch / "target.dll";
+  WriteWholeFile(target, "old");
+  {
+    auto file = files.CreateNew(scratch / "a.tmp", os::kAttributeArchive);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->Write("new", 3), 3);
+    EXPECT_TRUE(file->SetTimes(kTime, kTime, kTime));
+    EXPECT_TRUE(file->MoveOver(target));
+  }
+  EXPECT_EQ(ReadWholeFile(target), "new");
+  EXPECT_EQ(files.Attributes(scratch / "a.tmp"), os::kNoAttributes);
+  os::TFileTime written = 0;
+  ASSERT_TRUE(files.LastWriteTime(target, written));
+  EXPECT_EQ(written, kTime) << "the times set before the move stay";
+
+  auto file = files.CreateNew(scratch / "b.tmp", os::kAttributeArchive);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Write("newer", 5), 5);
+  {
+    const THandle held(CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.Valid());
+    EXPECT_FALSE(file->MoveOver(target));
+  }
+  EXPECT_FALSE(file->MoveOver("relative\\name.dll")) << "only paths with a drive letter";
+  file.reset();
+  EXPECT_EQ(ReadWholeFile(target), "new") << "both files as they were";
+  EXPECT_EQ(ReadWholeFile(scratch / "b.tmp"), "newer");
+}
+
 TEST_F(Win32FileDetailsTest, AttributesTellFilesFoldersAndNothing) {
   WriteWholeFile(scratch / "f.txt", "x");
   EXPECT_FALSE(files.Attributes(scratch / "f.txt") & os::kAttributeDirectory);
