@@ -1,5 +1,5 @@
-/* The program's own memcpy. The LZMA decoder copies every repeated match
- * with memcpy, most of them only a few bytes long, and the system C
+/* The program's own memcpy and memmove. The LZMA decoder copies every
+ * repeated match with one of them, most of them only a few bytes long, and the system C
  * runtime's memcpy spends longer lining up a short copy than the copy itself
  * takes: about a tenth of the decoding time went there. A definition in the
  * program wins over the runtime's import when the linker resolves the name,
@@ -10,9 +10,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-void* memcpy(void* restrict destination, const void* restrict source, size_t count) {
-  unsigned char* to = destination;
-  const unsigned char* from = source;
+/* Copies upwards. Safe also when the destination lies below an overlapping
+ * source: every step reads its bytes before it writes them, and no later
+ * step reads below what an earlier one wrote. */
+static inline __attribute__((always_inline)) void CopyForward(unsigned char* to, const unsigned char* from, size_t count) {
   if (count >= 256) {
     /* Long copies: the processor's string move is as fast as anything
      * written here, and it is on every x86. */
@@ -39,6 +40,25 @@ void* memcpy(void* restrict destination, const void* restrict source, size_t cou
   while (count > 0) {
     *to++ = *from++;
     --count;
+  }
+}
+
+void* memcpy(void* restrict destination, const void* restrict source, size_t count) {
+  CopyForward(destination, source, count);
+  return destination;
+}
+
+void* memmove(void* destination, const void* source, size_t count) {
+  unsigned char* to = destination;
+  const unsigned char* from = source;
+  /* Upwards unless the destination starts inside the source. */
+  if ((uintptr_t)to - (uintptr_t)from >= count) {
+    CopyForward(to, from, count);
+  } else {
+    while (count > 0) {
+      --count;
+      to[count] = from[count];
+    }
   }
   return destination;
 }
