@@ -94,10 +94,12 @@ TEST_F(Win32FileDetailsTest, AnOpenNewFileMovesOverItsTargetUnlessTheTargetIsHel
     ASSERT_TRUE(held.Valid());
     EXPECT_FALSE(file->MoveOver(target));
   }
-  EXPECT_FALSE(file->MoveOver("relative\\name.dll")) << "only paths with a drive letter";
+  EXPECT_EQ(ReadWholeFile(target), "new") << "the target as it was";
+  // The name is read the way the usual calls read it: slashes, "..".
+  EXPECT_TRUE(file->MoveOver(scratch / "sub" + "/../moved.dll"));
   file.reset();
-  EXPECT_EQ(ReadWholeFile(target), "new") << "both files as they were";
-  EXPECT_EQ(ReadWholeFile(scratch / "b.tmp"), "newer");
+  EXPECT_EQ(ReadWholeFile(scratch / "moved.dll"), "newer");
+  EXPECT_EQ(files.Attributes(scratch / "b.tmp"), os::kNoAttributes);
 }
 
 TEST_F(Win32FileDetailsTest, AttributesTellFilesFoldersAndNothing) {

@@ -58,14 +58,19 @@ TSetInformationFile SetInformationFile() {
   return call;
 }
 
-// Renames the open file to target, replacing a file of that name. Only a
-// path with a drive letter is given this way (the call wants the system's
-// own form of it); anything else is left to the move by name.
+// Renames the open file to target, replacing a file of that name. The call
+// takes the system's own form of a path, which skips what the usual calls do
+// to a name (slashes, "..", trailing dots and blanks), so the name is made
+// full the usual way first; only a path with a drive letter goes this way,
+// anything else is left to the move by name.
 bool RenameOpenFile(HANDLE file, const std::string& target) {
   const TSetInformationFile call = SetInformationFile();
-  const bool drivePath = target.size() > 3 && target[1] == ':' && target[2] == '\\';
-  if (!call || !drivePath) return false;
-  std::vector<wchar_t> name = WidePath("\\??\\" + target);
+  if (!call) return false;
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(target.c_str(), MAX_PATH, full, nullptr);
+  const bool drivePath = length >= 3 && length < MAX_PATH && full[1] == ':' && full[2] == '\\';
+  if (!drivePath) return false;
+  std::vector<wchar_t> name = WidePath("\\??\\" + std::string(full, length));
   const size_t nameBytes = (name.size() - 1) * sizeof(wchar_t);  // without the terminator
   std::vector<uint8_t> buffer(offsetof(TRenameInformation, name) + nameBytes + sizeof(wchar_t));
   auto* information = reinterpret_cast<TRenameInformation*>(buffer.data());
