@@ -40,7 +40,7 @@ orv_wine_stop "$SESSION"
 trap - EXIT
 
 echo "== the install log"
-if [ -f "$PREFIX/drive_c/install.log" ]; then cat "$PREFIX/drive_c/install.log"; else echo "   (no log written)"; fi
+if [ -f "$PREFIX/drive_c/install.log" ]; then iconv -f CP1252 -t UTF-8 "$PREFIX/drive_c/install.log"; else echo "   (no log written)"; fi
 
 TARGET="$PREFIX/drive_c/Program Files/Example Co/Northwind Notes"
 echo "== installed files under C:\\Program Files\\Example Co\\Northwind Notes"

@@ -103,8 +103,10 @@ orv_wine_start() {
   # that was interrupted) would refuse the new one: end it first. The new one
   # ends itself when the session has been idle for a while, in case nobody
   # stops it.
-  wineserver -k </dev/null >/dev/null 2>&1
-  wineserver -w </dev/null >/dev/null 2>&1
+  # (Both fail when no server is running, which is no failure here; callers
+  # may run under set -e.)
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
   wineserver "-p${ORV_WINE_IDLE_SECONDS:-120}" </dev/null >/dev/null 2>&1
   # The first program of a wineserver starts Wine's own services, which stay
   # as long as the server does and keep the standard handles they inherit.
@@ -117,10 +119,10 @@ orv_wine_stop() {
   local session; session=$(realpath -m "$1")
   if [ -d "$session/prefix" ]; then
     orv_wine_env "$session"
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
   fi
-  orv_wine_xvfb_alive "$session" && kill "$(cat "$session/xvfb.pid")" 2>/dev/null
+  if orv_wine_xvfb_alive "$session"; then kill "$(cat "$session/xvfb.pid")" 2>/dev/null || true; fi
   rm -f "$session/xvfb.pid" "$session/display"
   return 0
 }
