@@ -67,8 +67,14 @@ bool TDecodeAhead::DecodeRecord() {
   uint8_t lengthBytes[4];
   // The length is read here and then copied in, as the installing thread
   // reads it from the ring like any other bytes.
-  if (!reader_.Read(lengthBytes, sizeof lengthBytes) || !CopyIn(lengthBytes, sizeof lengthBytes)) return false;
-  return DecodeIn(RecordLength(lengthBytes));
+  if (!reader_.Read(lengthBytes, sizeof lengthBytes)) return false;
+  const uint8_t* copied = lengthBytes;
+  const bool lengthIn = Produce(sizeof lengthBytes, [&](uint8_t* to, size_t n) {
+    std::memcpy(to, copied, n);
+    copied += n;
+    return true;
+  });
+  return lengthIn && Produce(RecordLength(lengthBytes), [this](uint8_t* to, size_t n) { return reader_.Read(to, n); });
 }
 
 // Room in the ring after the bytes decoded so far; waits for some when
@@ -85,30 +91,18 @@ size_t TDecodeAhead::Room() {
   return std::min(static_cast<size_t>(capacity - (decoded_ - taken_)), ring_.size() - at);
 }
 
-bool TDecodeAhead::DecodeIn(int64_t count) {
+template <typename TFill>
+bool TDecodeAhead::Produce(int64_t count, TFill fill) {
   while (count > 0) {
     const size_t room = Room();
     if (room == 0) return false;
     const size_t n = static_cast<size_t>(std::min<int64_t>({count, static_cast<int64_t>(room),
                                                              static_cast<int64_t>(kDecodePiece)}));
-    // A failed read leaves its bytes unhanded: the installing thread never
+    // A failed fill leaves its bytes unhanded: the installing thread never
     // sees a byte of a chunk whose CRC did not match.
-    if (!reader_.Read(ring_.data() + decoded_ % ring_.size(), n)) return false;
+    if (!fill(ring_.data() + decoded_ % ring_.size(), n)) return false;
     Advance(n);
     count -= static_cast<int64_t>(n);
-  }
-  return true;
-}
-
-bool TDecodeAhead::CopyIn(const uint8_t* data, size_t count) {
-  while (count > 0) {
-    const size_t room = Room();
-    if (room == 0) return false;
-    const size_t n = std::min(count, room);
-    std::memcpy(ring_.data() + decoded_ % ring_.size(), data, n);
-    Advance(n);
-    data += n;
-    count -= n;
   }
   return true;
 }

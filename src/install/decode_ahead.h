@@ -50,10 +50,10 @@ class TDecodeAhead {
  private:
   void Decode(int32_t count);
   bool DecodeRecord();
-  // Decode count bytes into the ring, or copy them in; false when the
-  // reader failed or the owner is going away.
-  bool DecodeIn(int64_t count);
-  bool CopyIn(const uint8_t* data, size_t count);
+  // Puts count bytes into the ring, fill(place, n) making each piece there;
+  // false when a fill failed or the owner is going away.
+  template <typename TFill>
+  bool Produce(int64_t count, TFill fill);
   size_t Room();
   void Advance(size_t count);
   // Lets the installing thread have every byte decoded so far.
