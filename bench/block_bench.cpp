@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "install/file_data_check.h"
-#include "package/block_reader.h"
-#include "package/block_writer.h"
-#include "package/file_stream.h"
-#include "package/layout.h"
+#include "format/file_data_check.h"
+#include "format/block_reader.h"
+#include "format/block_writer.h"
+#include "base/file_stream.h"
+#include "format/layout.h"
 
 using namespace orv;
 

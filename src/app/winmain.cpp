@@ -7,11 +7,11 @@
 #include "os/win32/registry.h"
 #include "os/win32/system.h"
 #include "os/win32/system_changes.h"
-#include "os/win32/windows_api.h"
-#include "startup/exit_codes.h"
-#include "startup/package_items.h"
-#include "startup/startup.h"
-#include "startup/work_folder.h"
+#include "base/win32/windows_api.h"
+#include "base/exit_codes.h"
+#include "app/package_items.h"
+#include "app/startup.h"
+#include "engine/work_folder.h"
 #include "ui/win32/backend.h"
 
 namespace {
@@ -45,7 +45,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::ui::win32::TWin32Backend ui;
   orv::win32::TWin32SystemChanges changes;
   try {
-    orv::RunSetup(orv::os::TOs{files, process, registry, system, ui, changes});
+    orv::RunSetup(orv::os::TOs{files, process, registry, system, changes}, ui);
   } catch (...) {
     EndAfterFailure(files, process);
   }

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "package/stream.h"
-
-namespace orv::ui {
-class TBackend;
-}
+#include "base/install_log.h"
+#include "base/stream.h"
 
 namespace orv::os {
 
@@ -223,13 +220,10 @@ struct TTopWindow {
   bool ours = false;  // belongs to this process
 };
 
-struct TLocalTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-};
+using orv::TLocalTime;
 
-class TSystem {
+class TSystem : public TClock {
  public:
-  virtual ~TSystem() = default;
   // The version number as GetVersion reports it: major version in the low
   // byte, minor version in the next, the top bit set on the Windows 9x family.
   virtual uint32_t Version() = 0;
@@ -252,7 +246,7 @@ class TSystem {
   // Opens a document or address with its associated program; false when the
   // shell could not.
   virtual bool ShellOpen(TWindow owner, const std::string& target) = 0;
-  virtual TLocalTime LocalTime() = 0;
+  TLocalTime LocalTime() override = 0;
   // The short (8.3) form of an existing path, as GetShortPathNameA gives it
   // in a buffer of 260 characters; empty when the path does not exist or its
   // short form does not fit.
@@ -365,8 +359,6 @@ struct TOs {
   TProcess& process;
   TRegistry& registry;
   TSystem& system;
-  // The GUI layer: windows on Windows, plain objects in tests.
-  ui::TBackend& ui;
   TSystemChanges& changes;
 };
 

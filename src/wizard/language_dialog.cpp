@@ -1,6 +1,6 @@
 #include "wizard/language_dialog.h"
 
-#include "startup/settings.h"
+#include "format/settings.h"
 #include "ui/form.h"
 
 namespace orv {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "package/block_reader.h"
+#include "format/block_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "package/layout.h"
+#include "format/layout.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "package/block_writer.h"
-#include "package/crc32.h"
-#include "package/layout.h"
+#include "format/block_writer.h"
+#include "format/crc32.h"
+#include "format/layout.h"
 
 namespace orv {
 namespace {

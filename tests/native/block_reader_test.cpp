@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "package/block_reader.h"
-#include "package/block_writer.h"
-#include "package/crc32.h"
+#include "format/block_reader.h"
+#include "format/block_writer.h"
+#include "format/crc32.h"
 
 namespace orv {
 namespace {

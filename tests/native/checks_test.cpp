@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "os/sim/sim.h"
-#include "startup/checks.h"
-#include "startup/close_windows.h"
-#include "startup/dotnet_version.h"
-#include "startup/exit_codes.h"
-#include "startup/setup_state.h"
+#include "app/checks.h"
+#include "engine/windows_version.h"
+#include "app/close_windows.h"
+#include "app/dotnet_version.h"
+#include "base/exit_codes.h"
+#include "app/setup_state.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "system/commands.h"
-#include "system/finish_actions.h"
+#include "engine/commands.h"
+#include "engine/finish_actions.h"
 #include "system_fixture.h"
 
 namespace orv::test {

@@ -2,7 +2,7 @@
 // and the same failure at the same place, as reading the block directly.
 #include <gtest/gtest.h>
 
-#include "install/decode_ahead.h"
+#include "engine/decode_ahead.h"
 #include "install_package.h"
 
 namespace orv {

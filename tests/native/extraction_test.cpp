@@ -3,11 +3,11 @@
 // and the insert-disk prompt, and that no failure leaves a half-written file.
 #include <gtest/gtest.h>
 
-#include "install/extraction.h"
-#include "install/file_entry.h"
+#include "engine/extraction.h"
+#include "engine/file_entry.h"
 #include "install_fixture.h"
-#include "startup/exit_codes.h"
-#include "system/installed_files.h"
+#include "base/exit_codes.h"
+#include "engine/installed_files.h"
 
 namespace orv {
 namespace {
@@ -27,9 +27,7 @@ class ExtractionTest : public test::InstallTest, public ::testing::WithParamInte
   // Runs the extraction step alone; returns the number of failed files.
   int Extract() {
     page = std::make_unique<test::TRecordingPage>(state->record.settings);
-    TProgress progress(machine.process, state->log, page.get());
-    progress.SetMaximum(27);
-    return ExtractFiles(*state, progress, installed, page->Window());
+    return ExtractAndEnd(*page, installed);
   }
 
   int Steps() const { return static_cast<int>(page->positions.size()); }
@@ -222,9 +220,7 @@ class DisksTest : public test::InstallTest {
 
   int Extract() {
     page = std::make_unique<test::TRecordingPage>(state->record.settings);
-    TProgress progress(machine.process, state->log, page.get());
-    progress.SetMaximum(27);
-    return ExtractFiles(*state, progress, installed, page->Window());
+    return ExtractAndEnd(*page, installed);
   }
 
   // Three files, each block on a disk of its own.

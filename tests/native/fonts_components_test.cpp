@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "system/fonts.h"
+#include "engine/fonts.h"
 #include "system_fixture.h"
 
 namespace orv::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "package/block_reader.h"
-#include "package/layout.h"
+#include "format/block_reader.h"
+#include "format/layout.h"
 
 namespace orv {
 namespace {

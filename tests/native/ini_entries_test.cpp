@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "system/ini_entries.h"
+#include "engine/ini_entries.h"
 #include "system_fixture.h"
 
 namespace orv::test {

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "install/macros.h"
-#include "install/progress.h"
+#include "engine/macros.h"
+#include "engine/progress.h"
 #include "os/sim/sim.h"
-#include "startup/package_items.h"
-#include "startup/setup_state.h"
-#include "system/wizard_choices.h"
+#include "sim_setup.h"
+#include "app/package_items.h"
+#include "app/setup_state.h"
+#include "base/exit_codes.h"
+#include "engine/extraction.h"
+#include "engine/installation_run.h"
+#include "engine/wizard_choices.h"
 #include "install_package.h"
 
 namespace orv::test {
@@ -30,7 +34,8 @@ class TRecordingPage : public TInstallPage {
   void SetProgressPosition(int32_t position) override { positions.push_back(position); }
   os::TWindow Window() override { return kWindow; }
   const TWizardChoices& Choices() override { return choices_; }
-  void ShowNextPage() override {
+  // What the wizard does after a good run.
+  void ShowNextPage() {
     ++nextPages;
     if (onNextPage) onNextPage();
   }
@@ -79,6 +84,15 @@ class InstallTest : public ::testing::Test {
 
   static int EndCode(const std::function<void()>& run) { return sim::EndCode(run); }
 
+  // What the program does with a run's result: a damaged package or a
+  // cancel ends it, a finished run hands over to the page after the
+  // installing page.
+  void ActOn(const TRunResult& result, TRecordingPage* page) {
+    if (result.outcome == TRunOutcome::Damaged || result.outcome == TRunOutcome::Cancelled)
+      EndAfterRun(*state, result);
+    if (page) page->ShowNextPage();
+  }
+
   // Every file under a folder of the simulated machine, as host paths, for
   // comparing a machine before and after.
   std::vector<std::string> FilesUnder(const std::string& folder) {
@@ -90,6 +104,17 @@ class InstallTest : public ::testing::Test {
       names.push_back(std::filesystem::relative(it->path(), root).string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The extraction step alone, ended as the program ends it; returns the
+  // number of failed files.
+  int ExtractAndEnd(TRecordingPage& page, TInstalledFiles& installed) {
+    TProgress progress(machine.process, state->log, &page);
+    progress.SetMaximum(27);
+    const TExtractionResult result = ExtractFiles(*state, progress, installed, page.Window());
+    if (result.end == TStepEnd::Damaged) CorruptPackageExit(*state);
+    if (result.end == TStepEnd::Cancelled) EndSetup(*state, kExitCancelled);
+    return result.failures;
   }
 
   std::vector<uint8_t> Read(const std::string& path) { return machine.files.ReadFile(path); }
@@ -108,7 +133,7 @@ class InstallTest : public ::testing::Test {
     return false;
   }
 
-  sim::TSimMachine machine;
+  test::TSimSetupMachine machine;
   TInstallPackage package;
   std::unique_ptr<TSetupState> state;
 };

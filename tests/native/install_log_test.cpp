@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "os/sim/sim.h"
-#include "startup/install_log.h"
+#include "base/install_log.h"
 
 namespace orv {
 namespace {
@@ -14,7 +14,7 @@ std::string FileText(sim::TSimMachine& machine, const std::string& path) {
 TEST(InstallLog, LinesCarryATimeStampAndEndInCrLf) {
   sim::TSimMachine machine;
   TInstallLog log;
-  ASSERT_TRUE(log.Open(machine.files, machine.system, "C:\\setup.log"));
+  ASSERT_TRUE(log.Open(machine.files.Open("C:\\setup.log", os::TOpenMode::Create), machine.system));
   log.Write("items: ", 3, ", silent ", true, ", kind ", uint8_t{15}, ' ', Quoted("a\r\nb\"c"));
   machine.system.localTime = {2025, 1, 2, 3, 4, 5, 6};
   log.Write("second");
@@ -31,7 +31,7 @@ TEST(InstallLog, OffWritesNothingAndAnUnwritablePathLeavesItOff) {
   off.Write("nothing");  // no file, no failure
 
   TInstallLog log;
-  EXPECT_FALSE(log.Open(machine.files, machine.system, "C:\\No Such Folder\\setup.log"));
+  EXPECT_FALSE(log.Open(machine.files.Open("C:\\No Such Folder\\setup.log", os::TOpenMode::Create), machine.system));
   EXPECT_FALSE(log.On());
   log.Write("still nothing");
   EXPECT_FALSE(machine.files.FolderExists("C:\\No Such Folder"));
@@ -41,7 +41,7 @@ TEST(InstallLog, AnExistingFileIsReplaced) {
   sim::TSimMachine machine;
   machine.files.WriteFile("C:\\setup.log", std::vector<uint8_t>(1000, 'x'));
   TInstallLog log;
-  ASSERT_TRUE(log.Open(machine.files, machine.system, "C:\\setup.log"));
+  ASSERT_TRUE(log.Open(machine.files.Open("C:\\setup.log", os::TOpenMode::Create), machine.system));
   log.Write("fresh");
   log.Close();
   EXPECT_EQ(FileText(machine, "C:\\setup.log"), "2024-05-17 09:30:15.250  fresh\r\n");

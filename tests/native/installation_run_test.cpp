@@ -3,10 +3,10 @@
 // before anything changes, and the silent installation from the command line.
 #include <gtest/gtest.h>
 
-#include "install/installation_run.h"
+#include "engine/installation_run.h"
 #include "install_fixture.h"
-#include "startup/exit_codes.h"
-#include "startup/startup.h"
+#include "base/exit_codes.h"
+#include "app/startup.h"
 
 namespace orv {
 namespace {
@@ -32,7 +32,7 @@ class RunTest : public test::InstallTest {
   int Run() {
     page = std::make_unique<test::TRecordingPage>(state->record.settings);
     page->onNextPage = [this] { workFolderAtHandOver = machine.files.FolderExists(state->workFolder.Path()); };
-    return EndCode([&] { RunInstallation(*state, page.get()); });
+    return EndCode([&] { ActOn(RunInstallation(*state, page.get()), page.get()); });
   }
 
   std::unique_ptr<test::TRecordingPage> page;
@@ -176,7 +176,7 @@ class SilentInstallTest : public RunTest {
  protected:
   int RunProgram() {
     machine.process.commandLine = "setup.exe /S /LOG=C:\\install.log";
-    return EndCode([&] { RunSetup(machine.Os()); });
+    return EndCode([&] { RunSetup(machine.Os(), machine.ui); });
   }
 
   std::string Log() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "os/sim/sim.h"
+#include "sim_setup.h"
 #include "ui/form.h"
 #include "ui/headless/headless_backend.h"
 #include "wizard/language_dialog.h"
@@ -22,14 +23,14 @@ class LanguageDialogTest : public ::testing::Test {
   TLanguageDialogResult Run(const TLanguageNames& languages, uint16_t userLanguage,
                             std::function<void(ui::TForm&)> user) {
     machine.ui.onModal = std::move(user);
-    return ShowLanguageDialog(machine.Os().ui, "Product Setup", languages, userLanguage);
+    return ShowLanguageDialog(machine.ui, "Product Setup", languages, userLanguage);
   }
 
   static ui::TComboList& List(ui::TForm& form) {
     return static_cast<ui::TComboList&>(*form.Find("languageList"));
   }
 
-  sim::TSimMachine machine;
+  test::TSimSetupMachine machine;
 };
 
 struct TElement {

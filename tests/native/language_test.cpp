@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "os/sim/sim.h"
-#include "startup/exit_codes.h"
-#include "startup/language.h"
-#include "startup/setup_state.h"
+#include "base/exit_codes.h"
+#include "app/language.h"
+#include "app/setup_state.h"
 
 namespace orv {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "package/block_writer.h"
-#include "package/layout.h"
+#include "format/block_writer.h"
+#include "format/layout.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "os/sim/sim.h"
-#include "startup/long_path.h"
+#include "os/long_path.h"
 
 namespace orv {
 namespace {

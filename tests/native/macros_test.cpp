@@ -2,9 +2,9 @@
 // edge cases, short forms, registry variables and the bound on passes.
 #include <gtest/gtest.h>
 
-#include "install/macros.h"
+#include "engine/macros.h"
 #include "os/sim/sim.h"
-#include "startup/setup_state.h"
+#include "app/setup_state.h"
 
 namespace orv {
 namespace {

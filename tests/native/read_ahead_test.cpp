@@ -2,7 +2,7 @@
 // sizes and seeks of the reads.
 #include <gtest/gtest.h>
 
-#include "install/read_ahead.h"
+#include "engine/read_ahead.h"
 #include "install_package.h"
 
 namespace orv {

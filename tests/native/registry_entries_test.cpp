@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "system/registry_entries.h"
+#include "engine/registry_entries.h"
 #include "system_fixture.h"
 
 namespace orv::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "os/sim/sim.h"
-#include "startup/install_log.h"
-#include "startup/registry_variables.h"
+#include "base/install_log.h"
+#include "engine/registry_variables.h"
 
 namespace orv {
 namespace {

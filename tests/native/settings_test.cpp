@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "install/digest.h"
-#include "startup/settings.h"
-#include "startup/setup_record.h"
+#include "format/digest.h"
+#include "format/settings.h"
+#include "format/setup_record.h"
 
 namespace orv {
 namespace {

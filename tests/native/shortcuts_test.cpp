@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "system/shortcuts.h"
+#include "engine/shortcuts.h"
 #include "system_fixture.h"
 
 namespace orv::test {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "os/sim/sim.h"
-#include "startup/exit_codes.h"
-#include "startup/package_items.h"
-#include "startup/startup.h"
+#include "sim_setup.h"
+#include "base/exit_codes.h"
+#include "app/package_items.h"
+#include "app/startup.h"
 #include "test_package.h"
 
 namespace orv {
@@ -26,7 +27,7 @@ class StartupPackageTest : public ::testing::Test {
   // Runs the program to its end and returns the exit code.
   int Run() {
     try {
-      RunSetup(machine.Os());
+      RunSetup(machine.Os(), machine.ui);
     } catch (const os::TProcessEnded& end) {
       return end.code;
     }
@@ -36,7 +37,7 @@ class StartupPackageTest : public ::testing::Test {
 
   std::string WorkFolder() { return machine.files.tempPath + "$inst"; }
 
-  sim::TSimMachine machine;
+  test::TSimSetupMachine machine;
   test::TTestPackage package;
 };
 
@@ -92,11 +93,11 @@ TEST_F(StartupPackageTest, EveryDamageEndsWithTheCorruptMessageAndNoWorkFolder) 
        }()},
   };
   for (const auto& c : cases) {
-    sim::TSimMachine fresh;
+    test::TSimSetupMachine fresh;
     fresh.files.WriteFile(fresh.files.modulePath, c.installer);
     int code = -1;
     try {
-      RunSetup(fresh.Os());
+      RunSetup(fresh.Os(), fresh.ui);
     } catch (const os::TProcessEnded& end) {
       code = end.code;
     }
@@ -124,12 +125,12 @@ TEST_F(StartupPackageTest, TestModeStartsTheBuilderAndNothingElse) {
       {"setup.exe /S test", false},
   };
   for (const auto& c : cases) {
-    sim::TSimMachine fresh;
+    test::TSimSetupMachine fresh;
     fresh.process.commandLine = c.commandLine;
     fresh.files.WriteFile(fresh.files.modulePath, package.Build());
     int code = -1;
     try {
-      RunSetup(fresh.Os());
+      RunSetup(fresh.Os(), fresh.ui);
     } catch (const os::TProcessEnded& end) {
       code = end.code;
     }

@@ -4,10 +4,11 @@
 #include <set>
 
 #include "os/sim/sim.h"
-#include "startup/exit_codes.h"
-#include "startup/setup_state.h"
-#include "startup/startup.h"
-#include "startup/switches.h"
+#include "sim_setup.h"
+#include "base/exit_codes.h"
+#include "app/setup_state.h"
+#include "app/startup.h"
+#include "app/switches.h"
 #include "test_package.h"
 #include "ui/form.h"
 #include "ui/headless/headless_backend.h"
@@ -40,7 +41,7 @@ class StartupSequenceTest : public ::testing::Test {
     machine.files.WriteFile(machine.files.modulePath, package.Build());
     machine.process.commandLine = "\"C:\\Downloads\\setup.exe\" " + arguments;
     try {
-      RunSetup(machine.Os());
+      RunSetup(machine.Os(), machine.ui);
     } catch (const os::TProcessEnded& end) {
       return end.code;
     }
@@ -55,7 +56,7 @@ class StartupSequenceTest : public ::testing::Test {
   bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
   bool WorkFolderExists() { return machine.files.FolderExists(machine.files.tempPath + "$inst"); }
 
-  sim::TSimMachine machine;
+  test::TSimSetupMachine machine;
   test::TTestPackage package;
 };
 
@@ -210,7 +211,7 @@ TEST_F(StartupSequenceTest, ALogThatCannotBeCreatedLetsTheSetupRun) {
 }
 
 TEST(ApplySwitches, Effects) {
-  sim::TSimMachine machine;
+  test::TSimSetupMachine machine;
   TSetupState state(machine.Os());
   state.record.settings.Set(58, "@$&%01\\Maker\\Product");
   state.record.settings.Set(106, "Product");

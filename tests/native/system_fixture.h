@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "os/sim/sim.h"
-#include "startup/setup_state.h"
-#include "system/installed_files.h"
-#include "system/system_steps.h"
-#include "system/wizard_choices.h"
+#include "app/setup_state.h"
+#include "engine/installed_files.h"
+#include "engine/system_steps.h"
+#include "engine/wizard_choices.h"
 
 namespace orv::test {
 

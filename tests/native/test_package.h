@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "install/digest.h"
-#include "package/block_writer.h"
-#include "package/layout.h"
-#include "startup/setup_record.h"
+#include "format/digest.h"
+#include "format/block_writer.h"
+#include "format/layout.h"
+#include "format/setup_record.h"
 
 namespace orv::test {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "system/uninstall_log.h"
+#include "engine/uninstall_log.h"
 #include "system_fixture.h"
 
 namespace orv::test {

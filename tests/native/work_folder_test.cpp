@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "os/sim/sim.h"
-#include "package/stream_copy.h"
-#include "startup/work_folder.h"
+#include "base/stream_copy.h"
+#include "engine/work_folder.h"
 
 namespace orv {
 namespace {

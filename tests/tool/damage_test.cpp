@@ -9,7 +9,7 @@
 #include "extractor.h"
 #include "installer.h"
 #include "manifest.h"
-#include "package/crc32.h"
+#include "format/crc32.h"
 #include "tool_fixture.h"
 #include "verifier.h"
 

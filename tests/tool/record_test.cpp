@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file_time.h"
-#include "install/digest.h"
+#include "format/digest.h"
 #include "manifest.h"
 #include "messages_table.h"
 #include "record_builder.h"

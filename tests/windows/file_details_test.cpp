@@ -6,7 +6,7 @@
 #include "os/win32/file_system.h"
 #include "os/win32/handle.h"
 #include "os/win32/system.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "scratch_folder.h"
 
 namespace orv::win32 {

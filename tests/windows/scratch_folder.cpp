@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::test {
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "package/crc32.h"
+#include "format/crc32.h"
 
 namespace orv::tool {
 

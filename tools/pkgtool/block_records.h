@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "package/block_reader.h"
-#include "package/stream.h"
+#include "format/block_reader.h"
+#include "base/stream.h"
 
 namespace orv::tool {
 

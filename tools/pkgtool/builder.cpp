@@ -5,8 +5,8 @@
 
 #include "disk_span.h"
 #include "errors.h"
-#include "package/block_writer.h"
-#include "package/file_stream.h"
+#include "format/block_writer.h"
+#include "base/file_stream.h"
 #include "record_builder.h"
 
 namespace orv::tool {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "manifest.h"
-#include "package/layout.h"
+#include "format/layout.h"
 
 namespace orv::tool {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "package/stream.h"
+#include "base/stream.h"
 
 namespace orv::tool {
 

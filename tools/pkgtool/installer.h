@@ -9,9 +9,9 @@
 #include <string>
 
 #include "disk_span.h"
-#include "package/file_stream.h"
-#include "package/layout.h"
-#include "startup/setup_record.h"
+#include "base/file_stream.h"
+#include "format/layout.h"
+#include "format/setup_record.h"
 
 namespace orv::tool {
 

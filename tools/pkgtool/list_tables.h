@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "startup/setup_record.h"
+#include "format/setup_record.h"
 
 namespace orv::tool {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "package/block_writer.h"
-#include "startup/setup_record.h"
+#include "format/block_writer.h"
+#include "format/setup_record.h"
 
 namespace orv::tool {
 

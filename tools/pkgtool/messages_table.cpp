@@ -3,7 +3,7 @@
 #include <array>
 
 #include "settings_table.h"
-#include "startup/setup_record.h"
+#include "format/setup_record.h"
 
 namespace orv::tool {
 

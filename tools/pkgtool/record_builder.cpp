@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "errors.h"
-#include "install/digest.h"
+#include "format/digest.h"
 #include "list_tables.h"
 #include "settings_table.h"
 

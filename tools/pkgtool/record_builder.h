@@ -4,7 +4,7 @@
 #pragma once
 
 #include "manifest.h"
-#include "startup/setup_record.h"
+#include "format/setup_record.h"
 
 namespace orv::tool {
 

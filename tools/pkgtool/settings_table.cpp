@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "startup/settings.h"
+#include "format/settings.h"
 
 namespace orv::tool {
 

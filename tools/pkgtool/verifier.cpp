@@ -5,9 +5,9 @@
 
 #include "block_records.h"
 #include "errors.h"
-#include "install/digest.h"
+#include "format/digest.h"
 #include "installer.h"
-#include "package/crc32.h"
+#include "format/crc32.h"
 #include "text_codec.h"
 
 namespace orv::tool {

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 
 #include "os/sim/sim.h"
-#include "package/file_stream.h"
+#include "base/file_stream.h"
 
 namespace fs = std::filesystem;
 

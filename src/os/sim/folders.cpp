@@ -2,7 +2,7 @@
 // and the short forms of paths.
 #include "os/sim/sim.h"
 #include "os/sim/system.h"
-#include "os/text.h"
+#include "base/text.h"
 
 namespace orv::sim {
 

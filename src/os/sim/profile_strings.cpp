@@ -6,7 +6,7 @@
 
 #include "os/sim/sim.h"
 #include "os/sim/system_changes.h"
-#include "os/text.h"
+#include "base/text.h"
 
 namespace orv::sim {
 

@@ -1,5 +1,5 @@
 #include "os/sim/registry.h"
-#include "os/text.h"
+#include "base/text.h"
 
 namespace orv::sim {
 

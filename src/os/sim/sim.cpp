@@ -5,8 +5,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "package/file_stream.h"
-#include "os/text.h"
+#include "base/file_stream.h"
+#include "base/text.h"
 
 namespace fs = std::filesystem;
 

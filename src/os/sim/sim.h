@@ -15,7 +15,6 @@
 #include "os/sim/registry.h"
 #include "os/sim/system.h"
 #include "os/sim/system_changes.h"
-#include "ui/headless/headless_backend.h"
 
 namespace orv::sim {
 
@@ -142,15 +141,13 @@ class TSimMachine {
   TSimMachine(const TSimMachine&) = delete;
   TSimMachine& operator=(const TSimMachine&) = delete;
 
-  os::TOs Os() { return os::TOs{files, process, registry, system, ui, changes}; }
+  os::TOs Os() { return os::TOs{files, process, registry, system, changes}; }
 
   std::filesystem::path root;
   TSimFileSystem files;
   TSimProcess process;
   TSimRegistry registry;
   TSimSystem system{files};
-  // A test drives the forms it shows through onModal and the user's actions.
-  ui::headless::THeadlessBackend ui;
   TSimSystemChanges changes{files};
 };
 

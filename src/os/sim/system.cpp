@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "os/sim/sim.h"
-#include "os/text.h"
+#include "base/text.h"
 
 namespace orv::sim {
 

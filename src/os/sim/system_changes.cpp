@@ -1,7 +1,7 @@
 #include "os/sim/system_changes.h"
 
 #include "os/sim/sim.h"
-#include "os/text.h"
+#include "base/text.h"
 
 namespace orv::sim {
 

@@ -2,7 +2,7 @@
 // button and every start-up message box. It is made once, on first use.
 #pragma once
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

@@ -3,7 +3,7 @@
 // the finish actions.
 #include "os/win32/system_changes.h"
 #include "os/win32/handle.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 #include "os/win32/dll_search.h"
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

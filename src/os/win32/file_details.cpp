@@ -8,7 +8,7 @@
 
 #include "os/win32/file_stream.h"
 #include "os/win32/handle.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "os/win32/handle.h"
-#include "package/stream.h"
+#include "base/stream.h"
 
 namespace orv::win32 {
 

@@ -1,7 +1,7 @@
 // Fonts loaded into the system's font table, and the news of it sent to the
 // top-level windows.
 #include "os/win32/system_changes.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

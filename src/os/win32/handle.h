@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

@@ -1,6 +1,6 @@
 // INI entries through the system's profile-string functions.
 #include "os/win32/system_changes.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

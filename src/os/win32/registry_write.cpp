@@ -1,7 +1,7 @@
 // The registry's writing side as Win32 gives it: keys created or opened with
 // full access, the existence test and the typed write of one value.
 #include "os/win32/registry.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

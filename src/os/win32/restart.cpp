@@ -2,7 +2,7 @@
 // the system asked to restart, closing programs by force.
 #include "os/win32/system_changes.h"
 #include "os/win32/handle.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 

@@ -2,7 +2,7 @@
 // short forms of paths, the user's and the computer's names.
 #include "os/win32/system.h"
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 #include <shlobj.h>
 

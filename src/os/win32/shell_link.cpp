@@ -1,7 +1,7 @@
 // Shortcut files through the shell's link object, set through IShellLinkA and
 // saved through IPersistFile.
 #include "os/win32/system_changes.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 #include <objbase.h>
 #include <objidl.h>

@@ -1,6 +1,6 @@
 #include "os/win32/system.h"
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 #include <shellapi.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "ui/backend.h"
 #include "ui/win32/gdi.h"
 

@@ -1,7 +1,7 @@
 // The canvas of a paint handler on a real device context.
 #pragma once
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "ui/canvas.h"
 
 namespace orv::ui::win32 {

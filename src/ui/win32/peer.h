@@ -3,7 +3,7 @@
 // events.
 #pragma once
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "ui/control.h"
 #include "ui/win32/gdi.h"
 

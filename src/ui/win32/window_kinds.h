@@ -2,7 +2,7 @@
 // control's kind and properties.
 #pragma once
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "ui/control.h"
 
 namespace orv::ui::win32 {

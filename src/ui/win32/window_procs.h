@@ -6,7 +6,7 @@
 
 #include <exception>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::ui::win32 {
 

@@ -2,7 +2,7 @@
 // its command line and current folder, in orvanta-ran.txt beside itself.
 #include <string>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   char self[MAX_PATH + 1] = {};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::drive {
 

@@ -11,10 +11,9 @@
 #include "os/win32/registry.h"
 #include "os/win32/system.h"
 #include "os/win32/system_changes.h"
-#include "startup/setup_state.h"
-#include "system/finish_actions.h"
-#include "system/wizard_choices.h"
-#include "ui/win32/backend.h"
+#include "app/setup_state.h"
+#include "engine/finish_actions.h"
+#include "engine/wizard_choices.h"
 
 namespace {
 
@@ -51,11 +50,10 @@ int main(int argc, char** argv) {
   orv::win32::TWin32Process process;
   orv::win32::TWin32Registry registry;
   orv::win32::TWin32System system;
-  orv::ui::win32::TWin32Backend ui;
   orv::win32::TWin32SystemChanges changes;
-  orv::TSetupState state(orv::os::TOs{files, process, registry, system, ui, changes});
+  orv::TSetupState state(orv::os::TOs{files, process, registry, system, changes});
   for (int offer : {36, 39, 52, 79}) state.record.settings.Set(offer, "0");
-  state.log.Open(files, system, argv[1]);
+  state.log.Open(files.Open(argv[1], orv::os::TOpenMode::Create), system);
   TChosen chosen;
   for (int i = 2; i < argc; ++i) Choose(state, chosen, argv[i]);
   orv::RunEndStep(state, chosen, 0);

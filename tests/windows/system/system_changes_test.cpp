@@ -12,7 +12,7 @@
 #include "os/win32/components.h"
 #include "os/win32/registry.h"
 #include "os/win32/system_changes.h"
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv::win32 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "ui/win32/canvas.h"
 #include "ui/win32/gdi.h"
 

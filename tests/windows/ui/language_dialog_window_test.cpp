@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 #include "ui/win32/backend.h"
 #include "wizard/language_dialog.h"
 #include "screenshot.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 
 namespace orv {
 

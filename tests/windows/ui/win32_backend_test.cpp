@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "os/win32/windows_api.h"
+#include "base/win32/windows_api.h"
 // The list view's and progress bar's messages; after <windows.h>.
 #include <commctrl.h>
 #include "ui/form.h"

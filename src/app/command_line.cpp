@@ -1,0 +1,99 @@
+#include "app/command_line.h"
+#include "base/text.h"
+
+namespace orv {
+
+namespace {
+
+bool IsSeparator(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 1 && code <= 32;
+}
+
+size_t SkipBetweenWords(const std::string& text, size_t i) {
+  while (i < text.size()) {
+    if (IsSeparator(text[i])) {
+      ++i;
+    } else if (text[i] == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+size_t WordEnd(const std::string& text, size_t i) {
+  bool quoted = false;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    else if (!quoted && IsSeparator(text[i])) break;
+  }
+  return i;
+}
+
+struct TValuedSwitch {
+  const char* prefix;
+  std::optional<std::string> TSwitches::*value;
+};
+
+// In the order the arguments are compared with them.
+const TValuedSwitch kValuedSwitches[] = {
+    {"/P=", &TSwitches::destination},
+    {"/G=", &TSwitches::group},
+    {"/L=", &TSwitches::language},
+    {"/LOG=", &TSwitches::logPath},
+};
+
+struct TFlagSwitch {
+  const char* name;
+  bool TSwitches::*flag;
+};
+
+const TFlagSwitch kFlagSwitches[] = {
+    {"/S", &TSwitches::silent},
+    {"/NC", &TSwitches::noCancel},
+    {"/SP", &TSwitches::clearSetting107},
+    {"/NR", &TSwitches::noSideImage},
+};
+
+void ApplyArgument(const std::string& argument, TSwitches& switches) {
+  const std::string upper = UpperAscii(argument);
+  for (const auto& s : kFlagSwitches) {
+    if (upper == s.name) {
+      switches.*s.flag = true;
+      return;
+    }
+  }
+  for (const auto& s : kValuedSwitches) {
+    const std::string prefix = s.prefix;
+    if (upper.compare(0, prefix.size(), prefix) == 0) {
+      switches.*s.value = argument.substr(prefix.size());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TSwitches ScanSwitches(const std::vector<std::string>& words) {
+  TSwitches switches;
+  for (size_t i = 1; i < words.size(); ++i) ApplyArgument(words[i], switches);
+  return switches;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> words;
+  size_t i = SkipBetweenWords(commandLine, 0);
+  while (i < commandLine.size()) {
+    const size_t end = WordEnd(commandLine, i);
+    std::string word = commandLine.substr(i, end - i);
+    if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+      word = word.substr(1, word.size() - 2);
+    words.push_back(std::move(word));
+    i = SkipBetweenWords(commandLine, end);
+  }
+  return words;
+}
+
+}  // namespace orv

@@ -1,0 +1,120 @@
+#include "app/startup.h"
+
+#include "engine/macros.h"
+#include "engine/installation_run.h"
+#include "app/checks.h"
+#include "app/command_line.h"
+#include "app/language.h"
+#include "wizard/dialog_language_chooser.h"
+#include "base/exit_codes.h"
+#include "app/package_items.h"
+#include "engine/registry_variables.h"
+#include "app/setup_state.h"
+#include "app/switches.h"
+
+namespace orv {
+
+namespace {
+
+// "test" as the first argument, exactly and case-sensitively, starts the
+// builder next to the setup program's folder instead of installing.
+bool IsTestMode(const std::vector<std::string>& words) {
+  return words.size() > 1 && words[1] == "test";
+}
+
+constexpr int kShowNormal = 1;
+// The settings whose text stays out of the log: the password digest.
+constexpr int kPasswordDigest = 29;
+
+void StartLog(TSetupState& state, const TSwitches& switches, const std::string& commandLine) {
+  if (!switches.logPath) return;
+  if (!state.log.Open(state.os.files.Open(*switches.logPath, os::TOpenMode::Create), state.os.system)) return;
+  state.log.Write("setup started: ", Quoted(commandLine));
+  state.log.Write("program file: ", Quoted(state.os.files.ModulePath()));
+  state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
+}
+
+void LogSettings(TSetupState& state) {
+  if (!state.log.On()) return;
+  for (int i = 0; i < kSettingCount; ++i) {
+    const std::string& text = state.record.settings.Text(i);
+    if (i == kPasswordDigest)
+      state.log.Write("setting ", i, " = ", text.empty() ? "(empty)" : "(set, not shown)");
+    else
+      state.log.Write("setting ", i, " = ", Quoted(text));
+  }
+}
+
+void LogLists(TSetupState& state, bool recordEnded) {
+  if (!state.log.On()) return;
+  state.log.Write("setup record: ", recordEnded ? "read to its end"
+                                                : "data left after the last list (a count may be wrong)");
+  for (int s = kSectionRegistryEntries; s < kSectionCount; ++s) {
+    const TEntryList& list = state.record.lists[static_cast<size_t>(s)];
+    state.log.Write("list ", SectionInfo(static_cast<TSection>(s)).name, ": ", list.Count(),
+                    " entries, ", list.Texts().size(), " texts read");
+  }
+}
+
+// A password-protected setup never runs silently: it ends at once, quietly.
+void RefuseSilentPassword(TSetupState& state) {
+  if (!state.startup.silent || state.record.settings.Text(kPasswordDigest).empty()) return;
+  state.log.Write("silent mode refused: the setup has an installation password");
+  EndSetup(state, kExitRefused);
+}
+
+// The title on the application window, which stands on the taskbar unless
+// the setup runs silently.
+void ShowSetupTitle(TSetupState& state) {
+  state.startup.setupTitle = ExpandMacros(state, state.record.settings.Text(65));
+  state.os.process.SetApplicationTitle(state.startup.setupTitle);
+  state.os.process.ShowApplicationWindow(!state.startup.silent);
+  state.log.Write("setup title: ", Quoted(state.startup.setupTitle));
+}
+
+void ReadSettingsAndVariables(TSetupState& state, TRecordReader& reader) {
+  state.record.ReadSettings(reader);
+  LogSettings(state);
+  state.record.ReadRegistryVariables(reader);
+  state.registryVariables = ResolveRegistryVariables(
+      state.os.registry, state.record.lists[kSectionRegistryVariables], state.log);
+}
+
+}  // namespace
+
+void RunSetup(os::TOs services, ui::TBackend& ui) {
+  TDialogLanguageChooser chooser(ui);
+  RunSetup(services, chooser);
+}
+
+void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
+  const std::string commandLine = services.process.CommandLine();
+  const auto words = SplitCommandLine(commandLine);
+  if (IsTestMode(words)) {
+    services.process.WinExec("..\\orvanta.exe", kShowNormal);
+    os::Terminate(services.process, kExitFinished);
+  }
+  const TSwitches switches = ScanSwitches(words);
+  TSetupState state(services);
+  state.languageChooser = &languageChooser;
+  StartLog(state, switches, commandLine);
+  state.workFolder.Create();
+  LoadPackage(state);
+  TRecordReader reader(state.setupRecordData);
+  ReadSettingsAndVariables(state, reader);
+  state.startup.silent = state.record.settings.Flag(110);
+  ApplySwitches(state, switches);
+  RefuseSilentPassword(state);
+  ShowSetupTitle(state);
+  state.record.ReadLists(reader);
+  LogLists(state, reader.AtEnd());
+  ChooseLanguage(state);
+  RunStartupChecks(state);
+  state.log.Write("start-up done");
+  if (state.startup.silent) RunSilentInstallation(state);
+  // The wizard comes in a later stage: without it the start-up ends here as a
+  // finished run.
+  EndSetup(state, kExitFinished);
+}
+
+}  // namespace orv

@@ -1,0 +1,31 @@
+#include "app/switches.h"
+
+#include "os/long_path.h"
+#include "app/setup_state.h"
+
+namespace orv {
+
+namespace {
+
+void SetSetting(TSetupState& state, int index, const std::string& value, const char* why) {
+  state.record.settings.Set(index, value);
+  state.log.Write("switch ", why, ": setting ", index, " = ", Quoted(value));
+}
+
+}  // namespace
+
+void ApplySwitches(TSetupState& state, const TSwitches& switches) {
+  auto& startup = state.startup;
+  if (switches.silent) startup.silent = true;
+  if (switches.noCancel) startup.noCancel = true;
+  if (switches.clearSetting107) SetSetting(state, 107, "0", "/SP");
+  if (switches.noSideImage) SetSetting(state, 63, "0", "/NR");
+  if (switches.destination)
+    SetSetting(state, 58, LongFormOfPath(state.os.system, *switches.destination), "/P=");
+  if (switches.group) SetSetting(state, 106, *switches.group, "/G=");
+  if (switches.language) startup.languageName = *switches.language;
+  state.log.Write("silent ", startup.silent, ", no cancel ", startup.noCancel,
+                  ", language asked for ", Quoted(startup.languageName));
+}
+
+}  // namespace orv

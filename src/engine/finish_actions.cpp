@@ -1,0 +1,88 @@
+#include "engine/finish_actions.h"
+
+#include "engine/macros.h"
+#include "engine/windows_version.h"
+#include "base/install_log.h"
+#include "engine/run_context.h"
+#include "engine/commands.h"
+#include "engine/wizard_choices.h"
+
+namespace orv {
+
+namespace {
+
+// Settings of the finish options: each offers its action, and its text names
+// the target.
+constexpr int kOfferWebSite = 36;
+constexpr int kWebSite = 37;
+constexpr int kOfferLaunch = 39;
+constexpr int kLaunchTarget = 43;
+constexpr int kReadme = 47;
+constexpr int kOfferRestart = 52;
+constexpr int kOfferReadme = 79;
+
+constexpr int kShowWindow = 5;  // SW_SHOW
+// WinExec's results below this are errors.
+constexpr unsigned kFirstStarted = 32;
+// From this Windows version class on (ME and the NT family) a restart needs
+// the shutdown privilege.
+constexpr int kFirstPrivilegeClass = 3;
+
+void EnterFolderOf(TRunContext& state, const std::string& target) {
+  const std::string folder = FolderPart(target);
+  if (!folder.empty()) state.os.changes.SetCurrentFolder(folder);
+}
+
+// Tried as a command line first; a document makes that fail and is then
+// opened with its associated program.
+void Launch(TRunContext& state, const std::string& target) {
+  EnterFolderOf(state, target);
+  const unsigned result = state.os.process.WinExec(LaunchCommandLine(state.os.files, target), kShowWindow);
+  bool started = result >= kFirstStarted;
+  if (!started) started = state.os.changes.OpenDocument(target);
+  state.log.Write("finish: launch ", Quoted(target), started ? ": started" : ": FAILED: could not be started");
+}
+
+void OpenReadme(TRunContext& state, const std::string& target) {
+  EnterFolderOf(state, target);
+  const bool opened = state.os.changes.OpenDocument(target);
+  state.log.Write("finish: readme ", Quoted(target), opened ? ": opened" : ": FAILED: could not be opened");
+}
+
+void OpenWebSite(TRunContext& state, const std::string& address) {
+  const bool opened = state.os.changes.OpenDocument(address);
+  state.log.Write("finish: web site ", Quoted(address), opened ? ": opened" : ": FAILED: could not be opened");
+}
+
+void RestartComputer(TRunContext& state) {
+  if (VersionClass(state) >= kFirstPrivilegeClass) {
+    const bool enabled = state.os.changes.EnableShutdownPrivilege();
+    state.log.Write("finish: shutdown privilege ", enabled ? "enabled" : "not enabled");
+  }
+  // Written before the request, since a granted restart may end this process
+  // before the call returns.
+  state.log.Write("finish: restart requested");
+  if (!state.os.changes.Restart()) state.log.Write("finish: restart refused");
+}
+
+}  // namespace
+
+std::string LaunchCommandLine(os::TFileSystem& files, const std::string& target) {
+  // The system reads an unquoted command line word by word: for
+  // C:\Program Files\Tool\tool.exe it would first try C:\Program.exe, which
+  // anybody could have put there.
+  const bool needsQuotes = target.find_first_of(" \t") != std::string::npos && target.front() != '"';
+  return needsQuotes && files.FileExists(target) ? "\"" + target + "\"" : target;
+}
+
+void RunFinishActions(TRunContext& state, const TWizardChoices& wizard) {
+  const TSettings& settings = state.record.settings;
+  wizard.HideWindows();
+  state.os.process.ShowApplicationWindow(false);
+  if (settings.Flag(kOfferLaunch) && wizard.Launch()) Launch(state, ExpandMacros(state, settings.Text(kLaunchTarget)));
+  if (settings.Flag(kOfferReadme) && wizard.Readme()) OpenReadme(state, ExpandMacros(state, settings.Text(kReadme)));
+  if (settings.Flag(kOfferWebSite) && wizard.WebSite()) OpenWebSite(state, ExpandMacros(state, settings.Text(kWebSite)));
+  if (settings.Flag(kOfferRestart) && wizard.RestartNow()) RestartComputer(state);
+}
+
+}  // namespace orv

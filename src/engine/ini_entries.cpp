@@ -1,0 +1,52 @@
+#include "engine/ini_entries.h"
+
+#include "engine/macros.h"
+#include "base/install_log.h"
+#include "engine/run_context.h"
+#include "format/entries.h"
+#include "engine/system_steps.h"
+
+namespace orv {
+
+namespace {
+
+const char* Describe(TIniWrite outcome) {
+  switch (outcome) {
+    case TIniWrite::Written: return "written";
+    case TIniWrite::KeptExisting: return "kept the existing text";
+    case TIniWrite::NotWritten: return "FAILED: the file could not be written";
+  }
+  return "";
+}
+
+}  // namespace
+
+TIniWrite WriteIniEntry(os::TOs& os, const std::string& file, const std::string& section,
+                        const std::string& key, const std::string& value, bool overwrite) {
+  os::CreateFolders(os.files, os::FolderOf(file));
+  if (!overwrite && !os.changes.ReadProfileText(file, section, key).empty())
+    return TIniWrite::KeptExisting;
+  return os.changes.WriteProfileText(file, section, key, value) ? TIniWrite::Written
+                                                                  : TIniWrite::NotWritten;
+}
+
+int RunIniStep(TStepContext& context) {
+  TRunContext& state = context.state;
+  const TEntryList& entries = state.record.lists[kSectionIniEntries];
+  int failed = 0;
+  for (int32_t e = 0; e < HeldEntries(entries); ++e) {
+    const std::string file = ExpandMacros(state, entries.Text(e, 0));
+    const std::string section = ExpandMacros(state, entries.Text(e, 1));
+    const std::string key = ExpandMacros(state, entries.Text(e, 2));
+    const std::string value = ExpandMacros(state, entries.Text(e, 3));
+    const bool overwrite = ReadInteger(entries.Text(e, 4)) != 0;
+    const TIniWrite outcome = WriteIniEntry(state.os, file, section, key, value, overwrite);
+    failed += outcome == TIniWrite::NotWritten ? 1 : 0;
+    state.log.Write("INI entry ", e + 1, ": file ", Quoted(file), ", section ", Quoted(section),
+                    ", key ", Quoted(key), ": ", Describe(outcome));
+    context.progress.Step();
+  }
+  return failed;
+}
+
+}  // namespace orv

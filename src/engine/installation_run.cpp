@@ -1,0 +1,174 @@
+#include "engine/installation_run.h"
+
+#include "format/digest.h"
+#include "engine/extraction.h"
+#include "format/file_data_check.h"
+#include "engine/macros.h"
+#include "engine/progress.h"
+#include "base/exit_codes.h"
+#include "engine/run_context.h"
+#include "format/entries.h"
+#include "engine/installed_files.h"
+#include "engine/system_steps.h"
+#include "engine/wizard_choices.h"
+
+namespace orv {
+
+namespace {
+
+// Settings the run reads.
+constexpr int kComponentCount = 20;  // also switches registration on
+constexpr int kLanguageCount = 26;
+constexpr int kSingleBlock = 34;
+constexpr int kChecksum = 35;
+constexpr int kProgressSteps = 48;
+constexpr int kWriteUninstallLog = 56;
+constexpr int kDefaultFolder = 58;
+constexpr int kFileCount = 67;
+
+// Messages of the status line.
+constexpr int kFoldersMessage = 80;
+constexpr int kRegistryMessage = 37;
+constexpr int kShortcutsMessage = 38;
+constexpr int kUninstallLogMessage = 39;
+constexpr int kIniMessage = 60;
+constexpr int kComponentMessage = 58;
+constexpr int kFinishingMessage = 40;
+
+constexpr unsigned kFullBarWaitMs = 100;
+
+enum TCommandTiming { kBeforeInstallation = 0, kAfterInstallation = 1 };
+
+bool VerifySettingsChecksum(TRunContext& state) {
+  const auto& settings = state.record.settings;
+  if (SettingsChecksum(settings) == settings.Text(kChecksum)) return true;
+  state.log.Write("settings checksum: mismatch");
+  return false;
+}
+
+// A damaged file-data block would otherwise be found halfway through the
+// extraction, after earlier files were replaced.
+bool VerifyFileData(TRunContext& state) {
+  const auto& settings = state.record.settings;
+  const int32_t files = HeldEntries(state.record.lists[kSectionFiles]);
+  if (files == 0) return true;
+  auto setupFile = state.os.files.Open(state.os.files.ModulePath(), os::TOpenMode::Read);
+  if (!setupFile) {
+    state.log.Write("file data check: the setup program's own file cannot be opened");
+    return false;
+  }
+  const TFileDataCheck check = CheckFileData(*setupFile, state.package, settings.Flag(kSingleBlock), files,
+                                             [&state] { state.os.process.PumpMessages(); });
+  setupFile.reset();
+  if (check.intact) {
+    state.log.Write("file data check: every chunk intact");
+    return true;
+  }
+  state.log.Write("file data check: ", check.problem, " at offset ", check.offset);
+  return false;
+}
+
+int CreateFolderEntries(TStepContext& context) {
+  TRunContext& state = context.state;
+  context.progress.ShowStatus(state.Message(kFoldersMessage));
+  const TEntryList& folders = state.record.lists[kSectionFolders];
+  int failures = 0;
+  for (int32_t i = 0; i < HeldEntries(folders); ++i) {
+    const std::string path = ExpandMacros(state, folders.Text(i, 0));
+    const bool made = os::CreateFolders(state.os.files, path);
+    if (!made) ++failures;
+    state.log.Write("folder ", i + 1, " ", Quoted(path), made ? ": present" : ": FAILED: could not be created");
+    context.progress.Step();
+  }
+  return failures;
+}
+
+int RunUninstallLogPhase(TStepContext& context) {
+  TRunContext& state = context.state;
+  if (!state.record.settings.Flag(kWriteUninstallLog)) return 0;
+  context.progress.ShowStatus(state.Message(kUninstallLogMessage));
+  const int failures = RunUninstallLogStep(context);
+  context.progress.Step();
+  return failures;
+}
+
+int RegisterComponents(TStepContext& context) {
+  TRunContext& state = context.state;
+  if (!state.record.settings.Flag(kComponentCount)) return 0;
+  const TEntryList& components = state.record.lists[kSectionComponents];
+  int failures = 0;
+  for (int32_t i = 0; i < HeldEntries(components); ++i) {
+    const std::string path = ExpandMacros(state, components.Text(i, 0));
+    context.progress.ShowStatus(state.Message(kComponentMessage) + path);
+    failures += RegisterComponent(context, path);
+    context.progress.Step();
+  }
+  return failures;
+}
+
+// The steps from the commands before installation to those after it; counts
+// the items that failed. Damaged file data or a cancelled disk prompt stops
+// the run after the extraction.
+TStepEnd ChangeTheMachine(TStepContext& context, TProgress& progress, os::TWindow owner, int& failures) {
+  TRunContext& state = context.state;
+  failures = RunCommandPhase(context, kBeforeInstallation);
+  const TExtractionResult extracted = ExtractFiles(state, progress, context.installedFiles, owner);
+  failures += extracted.failures;
+  if (extracted.end != TStepEnd::Finished) return extracted.end;
+  failures += CreateFolderEntries(context);
+  progress.ShowStatus(state.Message(kRegistryMessage));
+  failures += RunRegistryStep(context);
+  failures += RunFontStep(context);
+  progress.ShowStatus(state.Message(kShortcutsMessage));
+  failures += RunShortcutStep(context);
+  failures += RunUninstallLogPhase(context);
+  progress.ShowStatus(state.Message(kIniMessage));
+  failures += RunIniStep(context);
+  failures += RegisterComponents(context);
+  failures += RunCommandPhase(context, kAfterInstallation);
+  return TStepEnd::Finished;
+}
+
+TRunResult Stopped(TStepEnd end, int failures) {
+  return {end == TStepEnd::Cancelled ? TRunOutcome::Cancelled : TRunOutcome::Damaged, failures};
+}
+
+}  // namespace
+
+int ExitCodeOf(const TRunResult& result) {
+  switch (result.outcome) {
+    case TRunOutcome::Finished: return kExitFinished;
+    case TRunOutcome::ItemsFailed: return kExitItemsFailed;
+    case TRunOutcome::Damaged: return kExitCorrupt;
+    case TRunOutcome::Cancelled: return kExitCancelled;
+  }
+  return kExitCorrupt;
+}
+
+TRunResult RunInstallation(TRunContext& state, TInstallPage* page) {
+  const auto& settings = state.record.settings;
+  TProgress progress(state.os.process, state.log, page);
+  progress.SetMaximum(settings.Integer(kProgressSteps));
+  if (!VerifySettingsChecksum(state) || !VerifyFileData(state)) return {TRunOutcome::Damaged, 0};
+  state.log.Write("installation: destination ", Quoted(state.destinationFolder), ", ",
+                  settings.Integer(kFileCount), " files");
+  const TInitialChoices initialChoices(settings);
+  TInstalledFiles installed;
+  TStepContext context{state, progress, page ? page->Choices() : initialChoices, installed};
+  const os::TWindow owner = page ? page->Window() : state.os.process.ApplicationWindow();
+  int failures = 0;
+  const TStepEnd end = ChangeTheMachine(context, progress, owner, failures);
+  if (end != TStepEnd::Finished) return Stopped(end, failures);
+  progress.ShowStatus(state.Message(kFinishingMessage));
+  state.workFolder.Cleanup(settings.Integer(kLanguageCount));
+  progress.Fill();
+  state.os.process.Sleep(kFullBarWaitMs);
+  state.log.Write("installation finished: ", failures, failures == 1 ? " item" : " items", " failed");
+  return {failures > 0 ? TRunOutcome::ItemsFailed : TRunOutcome::Finished, failures};
+}
+
+void UseDefaultDestination(TRunContext& state) {
+  state.destinationFolder = DestinationFolderValue(ExpandMacros(state, state.record.settings.Text(kDefaultFolder)));
+}
+
+}  // namespace orv

@@ -1,0 +1,30 @@
+// The uninstall log and the uninstaller trailer: the whole contract with the
+// separate uninstaller, which finds the log through the trailer at the end of
+// its own file and reads from the log what to remove, what to run and what to
+// show. Their bytes never change shape.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct TRunContext;
+
+// The log's text: the sections f, e, o, u, i, r, b and a, n and s in that
+// order, every line ended by CR LF. Paths and names are expanded now; codes
+// and root numbers are copied as stored. The installation folder is the one
+// finally chosen, and the line that carries it ends with a backslash.
+std::string BuildUninstallLog(TRunContext& state, const std::vector<std::string>& installedFiles,
+                              const std::string& installFolder);
+
+// The bytes appended to the uninstaller's file: the header image (a complete
+// BMP file), its size in 4 bytes, the log's path without a terminating zero
+// and its length in 2 bytes, all little-endian, so that each field is found
+// from the end of the file. Empty when the path is too long for its length
+// field.
+std::vector<uint8_t> UninstallerTrailer(const std::vector<uint8_t>& headerImage,
+                                        const std::string& logPath);
+
+}  // namespace orv
