@@ -246,6 +246,7 @@ class TSystem : public TClock {
   // Opens a document or address with its associated program; false when the
   // shell could not.
   virtual bool ShellOpen(TWindow owner, const std::string& target) = 0;
+  // The local time, for the install log's time stamps.
   TLocalTime LocalTime() override = 0;
   // The short (8.3) form of an existing path, as GetShortPathNameA gives it
   // in a buffer of 260 characters; empty when the path does not exist or its
@@ -260,7 +261,6 @@ class TSystem : public TClock {
   virtual std::string SpecialFolder(int csidl) = 0;
 };
 
-// The services together, handed to the core by the program entry or a test.
 // A shell link (.lnk file) as the installation describes it.
 struct TShellLink {
   std::string target;
@@ -354,6 +354,7 @@ class TSystemChanges {
   virtual bool Restart() = 0;
 };
 
+// The services together, handed to the core by the program entry or a test.
 struct TOs {
   TFileSystem& files;
   TProcess& process;

@@ -1,7 +1,7 @@
 // The simulated machine: a file system under a host folder with drive letters
 // mapped into it, a process whose ends and message boxes are recorded, an
-// in-memory registry, configurable system services and a headless GUI, so that
-// native tests run the core end to end in milliseconds.
+// in-memory registry and configurable system services, so that native tests
+// run the core end to end in milliseconds.
 #pragma once
 
 #include <deque>
@@ -33,10 +33,10 @@ class TSimFileSystem : public os::TFileSystem {
   std::vector<std::string> ListFiles(const std::string& folder) override;
   std::string TempPath() override { return tempPath; }
   std::string ModulePath() override { return modulePath; }
-  // File details (file_details.cpp): times kept on the host file, except the
-  // creation time, which the host cannot set; attributes kept alongside.
   std::string WindowsFolder() override { return windowsFolder; }
   std::string SystemFolder() override { return systemFolder; }
+  // File details (file_details.cpp): times kept on the host file, except the
+  // creation time, which the host cannot set; attributes kept alongside.
   bool LastWriteTime(const std::string& path, os::TFileTime& time) override;
   bool SetFileTimes(const std::string& path, os::TFileTime creation, os::TFileTime access,
                     os::TFileTime write) override;
