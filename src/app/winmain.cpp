@@ -39,10 +39,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // A registration child does its one job and ends; it reads no package.
   orv::win32::HandleRegistrationRequest(GetCommandLineA());
   orv::win32::TWin32FileSystem files;
-  orv::win32::TWin32Process process;
+  // Long work lets messages through with the GUI layer's pump, so that the
+  // dialog keys and a handler's error are served there as in its own loops.
+  orv::ui::win32::TWin32Backend ui;
+  orv::win32::TWin32Process process([&ui] { ui.PumpPendingMessages(); });
   orv::win32::TWin32Registry registry;
   orv::win32::TWin32System system;
-  orv::ui::win32::TWin32Backend ui;
   orv::win32::TWin32SystemChanges changes;
   try {
     orv::RunSetup(orv::os::TOs{files, process, registry, system, changes}, ui);

@@ -119,7 +119,8 @@ class TProcess {
   virtual void SetApplicationTitle(const std::string& title) = 0;
   // Shows the application window (and so the taskbar button), or hides it.
   virtual void ShowApplicationWindow(bool show) = 0;
-  // Lets pending window messages of this thread through.
+  // Lets pending window messages of this thread through. What a handler of
+  // the user's actions throws meanwhile comes out of this call.
   virtual void PumpMessages() = 0;
   virtual void Sleep(unsigned milliseconds) = 0;
   // Milliseconds since some moment, wrapping around as 32 bits do.

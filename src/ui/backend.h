@@ -18,6 +18,10 @@ class TBackend {
   // Serves the user until the program's own loop is asked to end; the forms
   // shown beside each other, such as the wizard, live in this loop.
   virtual void RunMessageLoop() = 0;
+  // Serves what the user did meanwhile and returns when nothing more waits:
+  // long work calls it between its steps. A handler's error comes out of
+  // this call.
+  virtual void PumpPendingMessages() = 0;
 };
 
 }  // namespace orv::ui

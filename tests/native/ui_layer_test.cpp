@@ -110,6 +110,15 @@ TEST_F(UiLayerTest, AModalFormLeftOpenIsReportedInsteadOfWaitingForEver) {
   EXPECT_THROW(form.ShowModal(), std::logic_error);
 }
 
+TEST_F(UiLayerTest, BetweenStepsOfWorkTheUserActsAndAHandlersErrorComesOutOfThePump) {
+  backend.PumpPendingMessages();  // nobody there: nothing happens
+  backend.onPump = [&] { hl::PressEnter(form); };
+  backend.PumpPendingMessages();
+  EXPECT_EQ(okClicks, 1);
+  ok.onClick = [] { throw std::runtime_error("handler failed"); };
+  EXPECT_THROW(backend.PumpPendingMessages(), std::runtime_error);
+}
+
 TEST_F(UiLayerTest, CheckBoxesToggleOnAClickRadioButtonsWaitForTheProgram) {
   auto& check = panel.Add<TCheckBox>();
   auto& radio = panel.Add<TRadioButton>();

@@ -1,5 +1,5 @@
 // The Win32 process of the OS layer: the application window, the message pump
-// and message boxes, on Wine's real windows.
+// it is given and message boxes, on Wine's real windows.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,6 +7,7 @@
 #include "os/win32/application_window.h"
 #include "os/win32/file_system.h"
 #include "os/win32/process.h"
+#include "ui/win32/backend.h"
 
 namespace orv::win32 {
 namespace {
@@ -25,8 +26,14 @@ std::string TextOf(HWND window) {
   return text;
 }
 
-TEST(Win32Process, TheApplicationWindowIsOneHiddenTopLevelWindow) {
-  TWin32Process process;
+// The process as the program's entry makes it: its pump is the GUI layer's.
+class Win32Process : public ::testing::Test {
+ protected:
+  ui::win32::TWin32Backend ui;
+  TWin32Process process{[this] { ui.PumpPendingMessages(); }};
+};
+
+TEST_F(Win32Process, TheApplicationWindowIsOneHiddenTopLevelWindow) {
   const os::TWindow window = process.ApplicationWindow();
   ASSERT_NE(window, 0u);
   EXPECT_EQ(process.ApplicationWindow(), window);
@@ -40,8 +47,7 @@ TEST(Win32Process, TheApplicationWindowIsOneHiddenTopLevelWindow) {
   EXPECT_EQ(GetWindowThreadProcessId(handle, nullptr), GetCurrentThreadId());
 }
 
-TEST(Win32Process, TheApplicationWindowCarriesTheTitleAndShowsOnRequest) {
-  TWin32Process process;
+TEST_F(Win32Process, TheApplicationWindowCarriesTheTitleAndShowsOnRequest) {
   HWND handle = AsHandle(process.ApplicationWindow());
   process.SetApplicationTitle("Example Product 1.0 Setup");
   EXPECT_EQ(TextOf(handle), "Example Product 1.0 Setup");
@@ -80,22 +86,22 @@ class TCountingWindow {
   }
 };
 
-TEST(Win32Process, PumpingDeliversEveryPendingMessageAndReturns) {
+TEST_F(Win32Process, PumpingDeliversEveryPendingMessageAndReturns) {
   TCountingWindow counter;
   ASSERT_TRUE(counter.handle);
   for (int i = 0; i < 3; ++i) PostMessageA(counter.handle, TCountingWindow::kPing, 0, 0);
-  TWin32Process().PumpMessages();
+  process.PumpMessages();
   EXPECT_EQ(TCountingWindow::pings, 3);
   MSG left;
   EXPECT_FALSE(PeekMessageA(&left, counter.handle, TCountingWindow::kPing, TCountingWindow::kPing,
                             PM_NOREMOVE));
 }
 
-TEST(Win32Process, PumpingLeavesTheQuitRequestForTheMessageLoop) {
+TEST_F(Win32Process, PumpingLeavesTheQuitRequestForTheMessageLoop) {
   TCountingWindow counter;
   PostMessageA(counter.handle, TCountingWindow::kPing, 0, 0);
   PostQuitMessage(7);
-  TWin32Process().PumpMessages();
+  process.PumpMessages();
   EXPECT_EQ(TCountingWindow::pings, 1);
   MSG message;
   ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -138,8 +144,7 @@ class TMessageBoxAnswerer {
   std::thread worker_;
 };
 
-TEST(Win32Process, MessageBoxesAreOwnedAndAnswered) {
-  TWin32Process process;
+TEST_F(Win32Process, MessageBoxesAreOwnedAndAnswered) {
   const os::TWindow owner = process.ApplicationWindow();
   TMessageBoxAnswerer answerer(GetCurrentThreadId(), IDCANCEL);
   const int answer =

@@ -1,5 +1,7 @@
 #include "os/win32/process.h"
 
+#include <utility>
+
 #include "os/win32/application_window.h"
 
 namespace orv::win32 {
@@ -9,6 +11,9 @@ namespace {
 HWND AsHandle(os::TWindow window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
+
+TWin32Process::TWin32Process(std::function<void()> pumpMessages)
+    : pumpMessages_(std::move(pumpMessages)) {}
 
 std::string TWin32Process::CommandLine() {
   const char* line = GetCommandLineA();
@@ -29,19 +34,7 @@ void TWin32Process::ShowApplicationWindow(bool show) {
   ShowWindow(ApplicationWindowHandle(), show ? SW_SHOW : SW_HIDE);
 }
 
-void TWin32Process::PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) {
-      // The quit request belongs to the message loop that runs later; put it
-      // back for that loop to see.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
+void TWin32Process::PumpMessages() { pumpMessages_(); }
 
 void TWin32Process::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 

@@ -29,6 +29,13 @@ class THeadlessBackend : public TBackend {
     if (onMessageLoop) onMessageLoop();
   }
   std::function<void()> onMessageLoop;
+  // Stands in for the user between two steps of long work, acting through
+  // the functions below; nothing happens when there is none. What a handler
+  // throws comes out of the call, as it does on a real screen.
+  void PumpPendingMessages() override {
+    if (onPump) onPump();
+  }
+  std::function<void()> onPump;
   // How many modal runs there were.
   int modalRuns = 0;
 };

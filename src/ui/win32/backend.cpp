@@ -42,6 +42,23 @@ void FocusFirstControl(HWND form) {
   if (HWND first = GetNextDlgTabItem(form, nullptr, FALSE)) SetFocus(first);
 }
 
+// Takes the next message for a loop that runs inside the program's own,
+// waiting for one when asked to. False when there is none, or when it is the
+// quit request, which is put back for the program's loop. Messages other
+// threads send are delivered inside this call: when it takes nothing, a
+// handler's error they raised comes out here, else after the delivery.
+bool TakeMessage(MSG& message, bool wait) {
+  // GetMessage tells the quit request by 0 and a failure by -1; PeekMessage
+  // tells that nothing waits by 0.
+  const BOOL got = wait ? GetMessageA(&message, nullptr, 0, 0)
+                        : PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+  const bool taken = wait ? got != -1 : got != 0;
+  if (taken && message.message != WM_QUIT) return true;
+  if (taken) PostQuitMessage(static_cast<int>(message.wParam));
+  RethrowHandlerError();
+  return false;
+}
+
 }  // namespace
 
 TWin32Backend::TWin32Backend() {
@@ -80,20 +97,18 @@ void TWin32Backend::RunModal(TForm& form) {
   TModalScope scope(window);
   FocusFirstControl(window);
   MSG message;
-  while (form.InModalRun()) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      // The quit request is for the program's own loop; leave it there.
-      if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    DeliverMessage(message);
-  }
+  while (form.InModalRun() && TakeMessage(message, true)) DeliverMessage(message);
 }
 
 void TWin32Backend::RunMessageLoop() {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DeliverMessage(message);
+  RethrowHandlerError();
+}
+
+void TWin32Backend::PumpPendingMessages() {
+  MSG message;
+  while (TakeMessage(message, false)) DeliverMessage(message);
 }
 
 HFONT TWin32Backend::FontOf(const TFont& font) {

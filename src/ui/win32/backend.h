@@ -27,6 +27,8 @@ class TWin32Backend : public TBackend {
   void RunModal(TForm& form) override;
   // Ends when the system's quit request arrives.
   void RunMessageLoop() override;
+  // Leaves the quit request for the loop that runs later.
+  void PumpPendingMessages() override;
 
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);

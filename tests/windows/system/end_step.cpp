@@ -14,6 +14,7 @@
 #include "app/setup_state.h"
 #include "engine/finish_actions.h"
 #include "engine/wizard_choices.h"
+#include "ui/win32/backend.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ void Choose(orv::TSetupState& state, TChosen& chosen, const std::string& word) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   orv::win32::TWin32FileSystem files;
-  orv::win32::TWin32Process process;
+  // Wired as the program's entry wires it.
+  orv::ui::win32::TWin32Backend ui;
+  orv::win32::TWin32Process process([&ui] { ui.PumpPendingMessages(); });
   orv::win32::TWin32Registry registry;
   orv::win32::TWin32System system;
   orv::win32::TWin32SystemChanges changes;
