@@ -29,6 +29,9 @@ extern "C" __declspec(dllexport) HRESULT __stdcall DllRegisterServer() {
 #if defined(ORV_COMPONENT_CRASHES)
   *static_cast<volatile int*>(nullptr) = 1;
 #endif
+  // Longer than one step of the setup's wait, so that the wait is seen to let
+  // messages through however fast the machine is.
+  Sleep(300);
   const std::string path = ModulePath();
   HANDLE marker = CreateFileA((path + ".registered").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

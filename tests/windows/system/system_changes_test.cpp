@@ -168,7 +168,7 @@ TEST(Win32Components, EachOutcomeComesBackFromTheChild) {
   }
   EXPECT_EQ(GetFileAttributesA((folder / "orvcomp_registers.dll.registered").c_str()) != INVALID_FILE_ATTRIBUTES,
             true);
-  EXPECT_GT(waits, 0) << "the wait lets messages through";
+  EXPECT_GT(waits, 0) << "the registering component takes 300 ms: the wait lets messages through meanwhile";
 }
 
 }  // namespace
