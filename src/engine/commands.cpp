@@ -7,13 +7,13 @@
 #include "engine/run_context.h"
 #include "format/entries.h"
 #include "engine/system_steps.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
 namespace {
 
 constexpr int kCommandsMessage = 57;
-constexpr int kInstallationCommands = 40;
 constexpr unsigned kWaitStepMs = 50;
 
 // Waits for a started program to end, letting the wizard's messages through
@@ -65,7 +65,7 @@ int RunCommandPhase(TStepContext& context, int timing) {
   // The list continues with the uninstall commands, which only the uninstall
   // log passes on.
   const TEntryList& commands = state.record.lists[kSectionCommands];
-  const int32_t count = std::min(HeldEntries(commands), std::max(0, state.record.settings.Integer(kInstallationCommands)));
+  const int32_t count = std::min(HeldEntries(commands), std::max(0, state.record.settings.Integer(setting::CommandCount)));
   int failed = 0;
   for (int32_t e = 0; e < count; ++e) {
     if (ReadInteger(commands.Text(e, 4)) != timing) continue;

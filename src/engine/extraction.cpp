@@ -14,6 +14,7 @@
 #include "engine/run_context.h"
 #include "format/entries.h"
 #include "engine/installed_files.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -21,10 +22,8 @@ namespace {
 
 // Content moves through one buffer of this size; the decoder writes into it.
 constexpr size_t kCopyPiece = 8192;
-constexpr int kSingleBlock = 34;
 constexpr int kExtractingMessage = 51;
 constexpr int kFileMessage = 35;
-
 
 struct TExtraction {
   TExtraction(TRunContext& s, TProgress& p, TInstalledFiles& i, os::TWindow o)
@@ -225,7 +224,7 @@ TStepEnd ExtractAll(TExtraction& x) {
   if (count == 0) return TStepEnd::Finished;
   auto setupFile = x.state.os.files.Open(x.state.os.files.ModulePath(), os::TOpenMode::Read);
   if (!setupFile) return Damaged(x, "the setup program's own file cannot be opened");
-  if (x.state.record.settings.Flag(kSingleBlock)) return ExtractFromSingleBlock(x, *setupFile, count);
+  if (x.state.record.settings.Flag(setting::SingleBlock)) return ExtractFromSingleBlock(x, *setupFile, count);
   return ExtractFromFileBlocks(x, std::move(setupFile), count);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/macros.h"
 #include "engine/run_context.h"
 #include "format/entries.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -98,8 +99,8 @@ int32_t RegistrySections(TLogText& log, TRunContext& state) {
 // each letter is numbered on its own.
 void CommandSections(TLogText& log, TRunContext& state, TLogCounts& counts) {
   const TEntryList& list = List(state, kSectionCommands);
-  const int64_t first = std::max<int32_t>(0, state.record.settings.Integer(40));
-  const int64_t end = std::min<int64_t>(first + std::max<int32_t>(0, state.record.settings.Integer(25)),
+  const int64_t first = std::max<int32_t>(0, state.record.settings.Integer(setting::CommandCount));
+  const int64_t end = std::min<int64_t>(first + std::max<int32_t>(0, state.record.settings.Integer(setting::UninstallCommandCount)),
                                         HeldEntries(list));
   for (int64_t position = first; position < end; ++position) {
     const auto e = static_cast<int32_t>(position);
@@ -136,17 +137,21 @@ constexpr std::array<TSummaryLine, 52> kSummary = {{
     {TFrom::Message, 69}, {TFrom::Message, 70}, {TFrom::Message, 71}, {TFrom::Message, 72},
     {TFrom::Message, 73}, {TFrom::Message, 74}, {TFrom::Message, 75}, {TFrom::Message, 76},
     {TFrom::Message, 77}, {TFrom::Message, 78}, {TFrom::Message, 24}, {TFrom::Message, 25},
-    {TFrom::Message, 41}, {TFrom::Branding, 27}, {TFrom::InstallFolder, 0},
-    {TFrom::Setting, 60}, {TFrom::Setting, 70}, {TFrom::Setting, 71}, {TFrom::Setting, 81},
-    {TFrom::Setting, 80}, {TFrom::Setting, 75}, {TFrom::Setting, 64}, {TFrom::Setting, 97},
-    {TFrom::Setting, 108}, {TFrom::Setting, 68}, {TFrom::Setting, 74}, {TFrom::Message, 81},
-    {TFrom::Setting, 49}, {TFrom::Setting, 66},
+    {TFrom::Message, 41}, {TFrom::Branding, setting::BrandingText}, {TFrom::InstallFolder, 0},
+    {TFrom::Setting, setting::HeaderGradientStart}, {TFrom::Setting, setting::HeaderColour},
+    {TFrom::Setting, setting::HeaderImageTransparent}, {TFrom::Setting, setting::HeaderImageLeft},
+    {TFrom::Setting, setting::HeaderImageTop}, {TFrom::Setting, setting::UninstallTitle},
+    {TFrom::Setting, setting::UninstallLogCopy64}, {TFrom::Setting, setting::ProductName},
+    {TFrom::Setting, setting::UninstallLogCopy108}, {TFrom::Setting, setting::UninstallLogCopy68},
+    {TFrom::Setting, setting::UninstallWebPage}, {TFrom::Message, 81},
+    {TFrom::Setting, setting::HeaderImagePainted}, {TFrom::Setting, setting::HeaderGradient},
     {TFrom::Empty, 0}, {TFrom::Empty, 0}, {TFrom::Empty, 0}, {TFrom::Empty, 0},
-    {TFrom::Count, kFolderLines}, {TFrom::Setting, 31}, {TFrom::Count, kFileLines},
-    {TFrom::Setting, 93}, {TFrom::Setting, 45}, {TFrom::Count, kComponentLines},
-    {TFrom::Count, kRegistrySections}, {TFrom::Count, kIniSections},
+    {TFrom::Count, kFolderLines}, {TFrom::Setting, setting::FontCount}, {TFrom::Count, kFileLines},
+    {TFrom::Setting, setting::FolderCount}, {TFrom::Setting, setting::ExtraUninstallCount},
+    {TFrom::Count, kComponentLines}, {TFrom::Count, kRegistrySections}, {TFrom::Count, kIniSections},
     {TFrom::Count, kBeforeSections}, {TFrom::Count, kAfterSections}, {TFrom::Count, kSum},
-    {TFrom::Setting, 69}, {TFrom::Setting, 72}, {TFrom::Setting, 73}, {TFrom::Setting, 78},
+    {TFrom::Setting, setting::HeaderTitleLeft}, {TFrom::Setting, setting::HeaderTitleTop},
+    {TFrom::Setting, setting::HeaderSubtitleLeft}, {TFrom::Setting, setting::HeaderSubtitleTop},
 }};
 
 int32_t CountValue(const TSettings& settings, const TLogCounts& c, int which) {
@@ -161,7 +166,8 @@ int32_t CountValue(const TSettings& settings, const TLogCounts& c, int which) {
     case kSum: {
       // Summed as 32-bit numbers, wrapping as the settings' readings do.
       uint32_t sum = 0;
-      for (int setting : {93, 45, 31}) sum += static_cast<uint32_t>(settings.Integer(setting));
+      for (int counted : {setting::FolderCount, setting::ExtraUninstallCount, setting::FontCount})
+        sum += static_cast<uint32_t>(settings.Integer(counted));
       for (int32_t count : {c.folders, c.files, c.components, c.registry, c.ini, c.before, c.after})
         sum += static_cast<uint32_t>(count);
       return static_cast<int32_t>(sum);

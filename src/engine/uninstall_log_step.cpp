@@ -6,6 +6,7 @@
 #include "engine/system_steps.h"
 #include "engine/uninstall_log.h"
 #include "engine/whole_file.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int kHeaderImageKind = 4;
 
 int AppendTrailer(TRunContext& state, const std::string& uninstaller, const std::string& logPath) {
-  if (!state.record.settings.Flag(49)) return 0;
+  if (!state.record.settings.Flag(setting::HeaderImagePainted)) return 0;
   // Without a header image in the package the trailer still leads to the log:
   // it then carries an empty image.
   const auto image = state.bitmaps.find(kHeaderImageKind);
@@ -31,8 +32,8 @@ int AppendTrailer(TRunContext& state, const std::string& uninstaller, const std:
 
 int RunUninstallLogStep(TStepContext& context) {
   TRunContext& state = context.state;
-  const std::string uninstaller = ExpandMacros(state, state.record.settings.Text(91));
-  const std::string logPath = ExpandMacros(state, state.record.settings.Text(92));
+  const std::string uninstaller = ExpandMacros(state, state.record.settings.Text(setting::UninstallerPath));
+  const std::string logPath = ExpandMacros(state, state.record.settings.Text(setting::UninstallLogPath));
   os::CreateFolders(state.os.files, os::FolderOf(uninstaller));
   os::CreateFolders(state.os.files, os::FolderOf(logPath));
   int failed = AppendTrailer(state, uninstaller, logPath);

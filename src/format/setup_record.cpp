@@ -1,23 +1,25 @@
 #include "format/setup_record.h"
 
+#include "format/setting_names.h"
+
 namespace orv {
 
 namespace {
 
 const std::array<TSectionInfo, kSectionCount> kSections = {{
-    {"registry_variables", 4},
-    {"registry", 7},
-    {"uninstall_keys", 3},
-    {"fonts", 2},
-    {"shortcuts", 8},
-    {"files", 5},
-    {"folders", 2},
-    {"commands", 6},
-    {"ini", 6},
-    {"extra_uninstall", 2},
-    {"components", 2},
-    {"languages", 4},
-    {"messages", 1},
+    {"registry_variables", 4, setting::RegistryVariableCount},
+    {"registry", 7, setting::RegistryEntryCount},
+    {"uninstall_keys", 3, setting::UninstallKeyCount},
+    {"fonts", 2, setting::FontCount},
+    {"shortcuts", 8, setting::ShortcutCount},
+    {"files", 5, setting::FileCount},
+    {"folders", 2, setting::FolderCount},
+    {"commands", 6, setting::CommandCount},
+    {"ini", 6, setting::IniCount},
+    {"extra_uninstall", 2, setting::ExtraUninstallCount},
+    {"components", 2, setting::ComponentCount},
+    {"languages", 4, setting::LanguageCount},
+    {"messages", 1, setting::LanguageCount},
 }};
 
 const std::string kEmpty;
@@ -34,23 +36,9 @@ void ReadSection(TRecordReader& reader, const TSettings& settings, TSection sect
 const TSectionInfo& SectionInfo(TSection section) { return kSections.at(section); }
 
 int32_t SectionCount(const TSettings& s, TSection section) {
-  int64_t count = 0;
-  switch (section) {
-    case kSectionRegistryVariables: count = s.Integer(98); break;
-    case kSectionRegistryEntries: count = s.Integer(50); break;
-    case kSectionUninstallKeys: count = s.Integer(96); break;
-    case kSectionFonts: count = s.Integer(31); break;
-    case kSectionShortcuts: count = s.Integer(54); break;
-    case kSectionFiles: count = s.Integer(67); break;
-    case kSectionFolders: count = s.Integer(93); break;
-    case kSectionCommands: count = int64_t{s.Integer(40)} + s.Integer(25); break;
-    case kSectionIniEntries: count = s.Integer(24); break;
-    case kSectionExtraUninstall: count = s.Integer(45); break;
-    case kSectionComponents: count = s.Integer(20); break;
-    case kSectionLanguages: count = s.Integer(26); break;
-    case kSectionMessages: count = int64_t{s.Integer(26)} * kMessagesPerLanguage; break;
-    case kSectionCount: break;
-  }
+  int64_t count = s.Integer(SectionInfo(section).countSetting);
+  if (section == kSectionCommands) count += s.Integer(setting::UninstallCommandCount);
+  if (section == kSectionMessages) count *= kMessagesPerLanguage;
   if (count < 0) return 0;
   return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }

@@ -12,6 +12,7 @@
 #include "list_tables.h"
 #include "settings_table.h"
 #include "text_codec.h"
+#include "format/setting_names.h"
 
 namespace orv::tool {
 
@@ -41,7 +42,7 @@ TListView MakeView(const TSetupRecord& record, const TListSpec& spec, int32_t fi
 std::vector<TListView> ListViews(const TSetupRecord& record) {
   std::vector<TListView> views;
   const int32_t commands = SectionCount(record.settings, kSectionCommands);
-  const int32_t installCommands = std::clamp(record.settings.Integer(40), 0, commands);
+  const int32_t installCommands = std::clamp(record.settings.Integer(setting::CommandCount), 0, commands);
   for (const auto& spec : ManifestLists()) {
     const int32_t count = SectionCount(record.settings, spec.section);
     if (spec.section != kSectionCommands) views.push_back(MakeView(record, spec, 0, count));
