@@ -12,7 +12,7 @@
 #include "engine/target_writer.h"
 #include "format/block_reader.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/installed_files.h"
 #include "format/setting_names.h"
 

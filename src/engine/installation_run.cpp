@@ -7,7 +7,7 @@
 #include "engine/progress.h"
 #include "base/exit_codes.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/installed_files.h"
 #include "engine/system_steps.h"
 #include "engine/wizard_choices.h"
@@ -65,7 +65,7 @@ int CreateFolderEntries(TStepContext& context) {
   const TEntryList& folders = state.record.lists[kSectionFolders];
   int failures = 0;
   for (int32_t i = 0; i < HeldEntries(folders); ++i) {
-    const std::string path = ExpandMacros(state, folders.Text(i, 0));
+    const std::string path = ExpandMacros(state, ReadFolderEntry(folders, i).path);
     const bool made = os::CreateFolders(state.os.files, path);
     if (!made) ++failures;
     state.log.Write("folder ", i + 1, " ", Quoted(path), made ? ": present" : ": FAILED: could not be created");
@@ -90,7 +90,7 @@ int RegisterComponents(TStepContext& context) {
   const TEntryList& components = state.record.lists[kSectionComponents];
   int failures = 0;
   for (int32_t i = 0; i < HeldEntries(components); ++i) {
-    const std::string path = ExpandMacros(state, components.Text(i, 0));
+    const std::string path = ExpandMacros(state, ReadComponentEntry(components, i).path);
     context.progress.ShowStatus(state.Message(kComponentMessage) + path);
     failures += RegisterComponent(context, path);
     context.progress.Step();

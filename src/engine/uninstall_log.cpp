@@ -5,7 +5,7 @@
 
 #include "engine/macros.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "format/setting_names.h"
 
 namespace orv {

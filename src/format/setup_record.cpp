@@ -1,5 +1,6 @@
 #include "format/setup_record.h"
 
+#include "format/entry_fields.h"
 #include "format/setting_names.h"
 
 namespace orv {
@@ -7,19 +8,19 @@ namespace orv {
 namespace {
 
 const std::array<TSectionInfo, kSectionCount> kSections = {{
-    {"registry_variables", 4, setting::RegistryVariableCount},
-    {"registry", 7, setting::RegistryEntryCount},
-    {"uninstall_keys", 3, setting::UninstallKeyCount},
-    {"fonts", 2, setting::FontCount},
-    {"shortcuts", 8, setting::ShortcutCount},
-    {"files", 5, setting::FileCount},
-    {"folders", 2, setting::FolderCount},
-    {"commands", 6, setting::CommandCount},
-    {"ini", 6, setting::IniCount},
-    {"extra_uninstall", 2, setting::ExtraUninstallCount},
-    {"components", 2, setting::ComponentCount},
-    {"languages", 4, setting::LanguageCount},
-    {"messages", 1, setting::LanguageCount},
+    {"registry_variables", field::registry_variable::Count, setting::RegistryVariableCount},
+    {"registry", field::registry_entry::Count, setting::RegistryEntryCount},
+    {"uninstall_keys", field::uninstall_key::Count, setting::UninstallKeyCount},
+    {"fonts", field::font::Count, setting::FontCount},
+    {"shortcuts", field::shortcut::Count, setting::ShortcutCount},
+    {"files", field::file::Count, setting::FileCount},
+    {"folders", field::folder::Count, setting::FolderCount},
+    {"commands", field::command::Count, setting::CommandCount},
+    {"ini", field::ini::Count, setting::IniCount},
+    {"extra_uninstall", field::extra_uninstall::Count, setting::ExtraUninstallCount},
+    {"components", field::component::Count, setting::ComponentCount},
+    {"languages", field::language::Count, setting::LanguageCount},
+    {"messages", field::message::Count, setting::LanguageCount},
 }};
 
 const std::string kEmpty;

@@ -4,6 +4,8 @@
 
 #include "errors.h"
 #include "format/digest.h"
+#include "format/entry_fields.h"
+#include "format/entry_records.h"
 #include "format/setting_names.h"
 #include "list_tables.h"
 #include "settings_table.h"
@@ -61,11 +63,9 @@ bool HasItem(const TManifest& manifest, int kind) {
 }
 
 // A text page is shown when some language has its text among the items.
-bool HasTextItem(const TManifest& manifest, int field, int fallbackKind) {
-  for (const auto& language : manifest.lists[kSectionLanguages]) {
-    const std::string& kind = language[static_cast<size_t>(field)];
-    if (HasItem(manifest, kind.empty() ? fallbackKind : ReadInteger(kind))) return true;
-  }
+bool HasTextItem(const TManifest& manifest, int kindField, int32_t defaultKind) {
+  for (const auto& language : manifest.lists[kSectionLanguages])
+    if (HasItem(manifest, TextKind(language[static_cast<size_t>(kindField)], defaultKind))) return true;
   return false;
 }
 
@@ -87,7 +87,7 @@ int64_t ProgressSteps(const TManifest& manifest, const TSettings& settings) {
   if (settings.Flag(setting::ComponentCount)) steps += static_cast<int64_t>(lists[kSectionComponents].size());
   if (settings.Flag(setting::WriteUninstallLog)) ++steps;
   for (const auto& command : lists[kSectionCommands]) {
-    const int32_t timing = ReadInteger(command[4]);
+    const int32_t timing = ReadInteger(command[field::command::Timing]);
     if (timing == 0 || timing == 1) ++steps;
   }
   return steps;
@@ -97,8 +97,9 @@ int64_t ProgressSteps(const TManifest& manifest, const TSettings& settings) {
 void PutDerived(const TManifest& manifest, TSettings& settings) {
   const std::pair<int, std::string> derived[] = {
       {setting::RequiredSpace, std::to_string(TotalFileSize(manifest))},
-      {setting::LicencePage, HasTextItem(manifest, 2, 15) ? "1" : "0"},
-      {setting::InformationPage, HasTextItem(manifest, 3, 16) ? "1" : "0"},
+      {setting::LicencePage, HasTextItem(manifest, field::language::LicenceKind, kDefaultLicenceKind) ? "1" : "0"},
+      {setting::InformationPage,
+       HasTextItem(manifest, field::language::InformationKind, kDefaultInformationKind) ? "1" : "0"},
       {setting::HeaderImagePainted, HasItem(manifest, 4) ? "1" : "0"},
       {setting::SideImage, HasItem(manifest, 5) ? "1" : "0"},
   };
