@@ -1,12 +1,12 @@
 // The uninstall-log step: appends the trailer to the uninstaller's file and
-// writes the log, each in one piece.
+// writes the log, each in one piece, with the folder macros of this machine.
 #include "engine/macros.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
 #include "engine/system_steps.h"
-#include "engine/uninstall_log.h"
 #include "engine/whole_file.h"
 #include "format/setting_names.h"
+#include "format/uninstall_log_text.h"
 
 namespace orv {
 
@@ -37,7 +37,9 @@ int RunUninstallLogStep(TStepContext& context) {
   os::CreateFolders(state.os.files, os::FolderOf(uninstaller));
   os::CreateFolders(state.os.files, os::FolderOf(logPath));
   int failed = AppendTrailer(state, uninstaller, logPath);
-  const std::string log = BuildUninstallLog(state, context.installedFiles.Take(), state.destinationFolder);
+  const std::vector<std::string> installedFiles = context.installedFiles.Take();
+  const std::string log = UninstallLogText({state.record, state.messages, installedFiles, state.destinationFolder,
+                                            [&state](const std::string& text) { return ExpandMacros(state, text); }});
   const bool written = ReplaceWholeFile(state.os.files, logPath, log);
   state.log.Write("uninstall log: ", Quoted(logPath), ", ", log.size(), " bytes: ",
                   written ? "written" : "FAILED: the file could not be written");
