@@ -40,81 +40,83 @@ int32_t TextKind(const std::string& field, int32_t defaultKind) {
 
 TRegistryVariableEntry ReadRegistryVariable(const TEntryList& list, int32_t index) {
   namespace f = field::registry_variable;
-  const TFields e(list, index);
-  return {e.StoredNumber(f::Root), e.Text(f::Key), e.Text(f::ValueName), e.Text(f::Default)};
+  const TFields entry(list, index);
+  return {entry.StoredNumber(f::Root), entry.Text(f::Key), entry.Text(f::ValueName), entry.Text(f::Default)};
 }
 
 TRegistryEntry ReadRegistryEntry(const TEntryList& list, int32_t index) {
   namespace f = field::registry_entry;
-  const TFields e(list, index);
-  return {e.StoredNumber(f::Root), e.Text(f::Key),         e.Text(f::ValueName), e.Text(f::Data),
-          e.StoredNumber(f::Type), e.Flag(f::Overwrite), e.Flag(f::Uninstall)};
+  const TFields entry(list, index);
+  return {entry.StoredNumber(f::Root), entry.Text(f::Key),       entry.Text(f::ValueName),
+          entry.Text(f::Data),         entry.StoredNumber(f::Type), entry.Flag(f::Overwrite),
+          entry.Flag(f::Uninstall)};
 }
 
 TUninstallKeyEntry ReadUninstallKey(const TEntryList& list, int32_t index) {
   namespace f = field::uninstall_key;
-  const TFields e(list, index);
-  return {e.StoredNumber(f::Root), e.Text(f::Key), e.Text(f::ValueName)};
+  const TFields entry(list, index);
+  return {entry.StoredNumber(f::Root), entry.Text(f::Key), entry.Text(f::ValueName)};
 }
 
 TFontEntry ReadFontEntry(const TEntryList& list, int32_t index) {
   namespace f = field::font;
-  const TFields e(list, index);
-  return {e.Text(f::Name), e.Text(f::File)};
+  const TFields entry(list, index);
+  return {entry.Text(f::Name), entry.Text(f::File)};
 }
 
 TShortcutEntry ReadShortcutEntry(const TEntryList& list, int32_t index) {
   namespace f = field::shortcut;
-  const TFields e(list, index);
-  return {e.StoredNumber(f::Location), e.Text(f::Name),     e.Text(f::Target),
-          e.Text(f::Arguments),        e.Text(f::Description), e.Text(f::IconFile),
-          e.Number(f::IconIndex),      e.Text(f::WorkingFolder)};
+  const TFields entry(list, index);
+  return {entry.StoredNumber(f::Location), entry.Text(f::Name),        entry.Text(f::Target),
+          entry.Text(f::Arguments),         entry.Text(f::Description), entry.Text(f::IconFile),
+          entry.Number(f::IconIndex),       entry.Text(f::WorkingFolder)};
 }
 
 TFileEntry ReadFileEntry(const TEntryList& list, int32_t index) {
   namespace f = field::file;
-  const TFields e(list, index);
-  return {e.Text(f::Target), e.Number(f::Overwrite), ReadInteger64(e.Text(f::Time)), e.Flag(f::Uninstall),
-          static_cast<uint32_t>(e.Number(f::Attributes))};
+  const TFields entry(list, index);
+  return {entry.Text(f::Target), entry.Number(f::Overwrite), ReadInteger64(entry.Text(f::Time)),
+          entry.Flag(f::Uninstall), static_cast<uint32_t>(entry.Number(f::Attributes))};
 }
 
 TFolderEntry ReadFolderEntry(const TEntryList& list, int32_t index) {
   namespace f = field::folder;
-  const TFields e(list, index);
-  return {e.Text(f::Path), e.Flag(f::Uninstall)};
+  const TFields entry(list, index);
+  return {entry.Text(f::Path), entry.Flag(f::Uninstall)};
 }
 
 TCommandEntry ReadCommandEntry(const TEntryList& list, int32_t index) {
   namespace f = field::command;
-  const TFields e(list, index);
-  return {e.Text(f::Note),         e.Text(f::File),     e.Text(f::Parameters),
-          e.StoredNumber(f::Show), e.Number(f::Timing), e.StoredFlag(f::Wait)};
+  const TFields entry(list, index);
+  return {entry.Text(f::Note),         entry.Text(f::File),     entry.Text(f::Parameters),
+          entry.StoredNumber(f::Show), entry.Number(f::Timing), entry.StoredFlag(f::Wait)};
 }
 
 TIniEntry ReadIniEntry(const TEntryList& list, int32_t index) {
   namespace f = field::ini;
-  const TFields e(list, index);
-  return {e.Text(f::File),  e.Text(f::Section),           e.Text(f::Key),
-          e.Text(f::Value), e.Number(f::Overwrite) != 0, e.Flag(f::Uninstall)};
+  const TFields entry(list, index);
+  return {entry.Text(f::File),  entry.Text(f::Section),          entry.Text(f::Key),
+          entry.Text(f::Value), entry.Number(f::Overwrite) != 0, entry.Flag(f::Uninstall)};
 }
 
 TExtraUninstallEntry ReadExtraUninstallEntry(const TEntryList& list, int32_t index) {
   namespace f = field::extra_uninstall;
-  const TFields e(list, index);
-  return {e.Text(f::Code), e.Text(f::Path)};
+  const TFields entry(list, index);
+  return {entry.Text(f::Code), entry.Text(f::Path)};
 }
 
 TComponentEntry ReadComponentEntry(const TEntryList& list, int32_t index) {
   namespace f = field::component;
-  const TFields e(list, index);
-  return {e.Text(f::Path), e.Flag(f::Uninstall)};
+  const TFields entry(list, index);
+  return {entry.Text(f::Path), entry.Flag(f::Uninstall)};
 }
 
 TLanguageEntry ReadLanguageEntry(const TEntryList& list, int32_t index) {
   namespace f = field::language;
-  const TFields e(list, index);
-  return {e.Text(f::Name), e.Text(f::LanguageId), TextKind(e.Text(f::LicenceKind), kDefaultLicenceKind),
-          TextKind(e.Text(f::InformationKind), kDefaultInformationKind)};
+  const TFields entry(list, index);
+  return {entry.Text(f::Name), entry.Text(f::LanguageId),
+          TextKind(entry.Text(f::LicenceKind), kDefaultLicenceKind),
+          TextKind(entry.Text(f::InformationKind), kDefaultInformationKind)};
 }
 
 TEntryRange InstallationCommands(const TSetupRecord& record) {
