@@ -8,6 +8,7 @@
 #include "base/exit_codes.h"
 #include "app/setup_state.h"
 #include "engine/windows_version.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -27,20 +28,22 @@ std::string VersionText(uint32_t version) {
 void CheckWindowsVersion(TSetupState& state) {
   const auto& settings = state.record.settings;
   const int versionClass = VersionClass(state);
-  const bool allowed = VersionClassAllowed(settings.Integer(61), versionClass);
+  const int32_t allowedClasses = settings.Integer(setting::AllowedVersions);
+  const bool allowed = VersionClassAllowed(allowedClasses, versionClass);
   state.log.Write("check Windows version: ", VersionText(state.os.system.Version()), ", class ",
-                  versionClass, ", allowed classes ", settings.Integer(61) & 0xFFFF, ": ",
+                  versionClass, ", allowed classes ", allowedClasses & 0xFFFF, ": ",
                   allowed ? "passed" : "failed");
   if (allowed) return;
   if (!state.startup.silent)
     state.os.process.MessageBox(state.os.process.ApplicationWindow(),
-                                state.Message(52) + settings.Text(62), settings.Text(65),
+                                state.Message(52) + settings.Text(setting::SupportedVersionsText),
+                                settings.Text(setting::SetupTitle),
                                 os::kMbOk | kMbIconExclamation);
   EndSetup(state, kExitRefused);
 }
 
 void CheckAdministrator(TSetupState& state) {
-  if (!state.record.settings.Flag(99)) {
+  if (!state.record.settings.Flag(setting::AdministratorRequired)) {
     state.log.Write("check administrator: not asked for");
     return;
   }
@@ -66,28 +69,30 @@ std::string VersionList(const std::vector<double>& versions) {
 // there, answered Yes or No.
 void OfferDotNet(TSetupState& state) {
   const auto& settings = state.record.settings;
-  const bool offer = settings.Flag(2);
+  const bool offer = settings.Flag(setting::DotNetDownload);
   const std::string text = offer ? state.Message(86) + " " + state.Message(87) : state.Message(86);
   const int answer = state.os.process.MessageBox(
       state.os.process.ApplicationWindow(), text, state.startup.setupTitle,
       (offer ? os::kMbYesNo : os::kMbOk) | kMbIconExclamation);
   if (offer && answer == os::kIdYes) {
-    const bool opened = state.os.system.ShellOpen(state.os.process.ApplicationWindow(), settings.Text(2));
-    state.log.Write("check .NET Framework: opening ", Quoted(settings.Text(2)), opened ? "" : " failed");
+    const std::string& address = settings.Text(setting::DotNetDownload);
+    const bool opened = state.os.system.ShellOpen(state.os.process.ApplicationWindow(), address);
+    state.log.Write("check .NET Framework: opening ", Quoted(address), opened ? "" : " failed");
   }
 }
 
 void CheckDotNet(TSetupState& state) {
   const auto& settings = state.record.settings;
-  if (!settings.Flag(100)) {
+  if (!settings.Flag(setting::DotNetVersion)) {
     state.log.Write("check .NET Framework: not asked for");
     return;
   }
-  const double required = ReadDecimal(settings.Text(100));
+  const std::string& version = settings.Text(setting::DotNetVersion);
+  const bool newerSatisfies = settings.Flag(setting::DotNetNewerSatisfies);
   const auto installed = InstalledDotNetVersions(state.os.registry);
-  const bool met = DotNetRequirementMet(required, installed, settings.Flag(85));
-  state.log.Write("check .NET Framework: required ", Quoted(settings.Text(100)),
-                  settings.Flag(85) ? " or newer" : " exactly", ", installed ",
+  const bool met = DotNetRequirementMet(ReadDecimal(version), installed, newerSatisfies);
+  state.log.Write("check .NET Framework: required ", Quoted(version),
+                  newerSatisfies ? " or newer" : " exactly", ", installed ",
                   VersionList(installed), ": ", met ? "passed" : "failed");
   if (met) return;
   OfferDotNet(state);
@@ -96,10 +101,12 @@ void CheckDotNet(TSetupState& state) {
 
 void CloseOtherWindows(TSetupState& state) {
   const auto& settings = state.record.settings;
-  if (!settings.Flag(103)) return;
-  const auto asked = CloseWindowsTitled(state.os.system, settings.Text(104), settings.Flag(105), state.log);
-  state.log.Write("close windows titled ", Quoted(settings.Text(104)),
-                  settings.Flag(105) ? " (part of the title)" : " (whole title)", ": ",
+  if (!settings.Flag(setting::CloseWindows)) return;
+  const std::string& title = settings.Text(setting::CloseWindowsTitle);
+  const bool partMatch = settings.Flag(setting::CloseWindowsPartial);
+  const auto asked = CloseWindowsTitled(state.os.system, title, partMatch, state.log);
+  state.log.Write("close windows titled ", Quoted(title),
+                  partMatch ? " (part of the title)" : " (whole title)", ": ",
                   static_cast<int>(asked.size()), " asked to close");
 }
 

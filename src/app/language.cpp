@@ -9,10 +9,6 @@ namespace orv {
 
 namespace {
 
-int KindOrDefault(const std::string& field, int defaultKind) {
-  return field.empty() ? defaultKind : ReadInteger(field);
-}
-
 // The index the language comes from: the "/L=" match, the dialog or entry 0.
 // Ends the process when the dialog is not confirmed.
 int ChooseIndex(TSetupState& state, const std::vector<TLanguageOption>& options, int count) {
@@ -43,10 +39,11 @@ void ChooseLanguage(TSetupState& state) {
   const int count = static_cast<int>(options.size());
   const int index = ChooseIndex(state, options, count);
   auto& startup = state.startup;
+  const TLanguageEntry language = ReadLanguageEntry(languages, index);
   startup.languageIndex = index;
-  startup.languageName = languages.Text(index, 0);
-  startup.licenceKind = KindOrDefault(languages.Text(index, 2), kDefaultLicenceKind);
-  startup.informationKind = KindOrDefault(languages.Text(index, 3), kDefaultInformationKind);
+  startup.languageName = language.name;
+  startup.licenceKind = language.licenceKind;
+  startup.informationKind = language.informationKind;
   state.messages.Install(state.record.lists[kSectionMessages], index);
   state.log.Write("language: ", Quoted(startup.languageName), " (index ", index, " of ", count,
                   "), licence kind ", startup.licenceKind, ", information kind ",

@@ -11,6 +11,7 @@
 #include "engine/registry_variables.h"
 #include "app/setup_state.h"
 #include "app/switches.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -23,8 +24,6 @@ bool IsTestMode(const std::vector<std::string>& words) {
 }
 
 constexpr int kShowNormal = 1;
-// The settings whose text stays out of the log: the password digest.
-constexpr int kPasswordDigest = 29;
 
 void StartLog(TSetupState& state, const TSwitches& switches, const std::string& commandLine) {
   if (!switches.logPath) return;
@@ -38,7 +37,8 @@ void LogSettings(TSetupState& state) {
   if (!state.log.On()) return;
   for (int i = 0; i < kSettingCount; ++i) {
     const std::string& text = state.record.settings.Text(i);
-    if (i == kPasswordDigest)
+    // The password digest stays out of the log.
+    if (i == setting::PasswordDigest)
       state.log.Write("setting ", i, " = ", text.empty() ? "(empty)" : "(set, not shown)");
     else
       state.log.Write("setting ", i, " = ", Quoted(text));
@@ -58,7 +58,7 @@ void LogLists(TSetupState& state, bool recordEnded) {
 
 // A password-protected setup never runs silently: it ends at once, quietly.
 void RefuseSilentPassword(TSetupState& state) {
-  if (!state.startup.silent || state.record.settings.Text(kPasswordDigest).empty()) return;
+  if (!state.startup.silent || state.record.settings.Text(setting::PasswordDigest).empty()) return;
   state.log.Write("silent mode refused: the setup has an installation password");
   EndSetup(state, kExitRefused);
 }
@@ -66,7 +66,7 @@ void RefuseSilentPassword(TSetupState& state) {
 // The title on the application window, which stands on the taskbar unless
 // the setup runs silently.
 void ShowSetupTitle(TSetupState& state) {
-  state.startup.setupTitle = ExpandMacros(state, state.record.settings.Text(65));
+  state.startup.setupTitle = ExpandMacros(state, state.record.settings.Text(setting::SetupTitle));
   state.os.process.SetApplicationTitle(state.startup.setupTitle);
   state.os.process.ShowApplicationWindow(!state.startup.silent);
   state.log.Write("setup title: ", Quoted(state.startup.setupTitle));
@@ -102,7 +102,7 @@ void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
   LoadPackage(state);
   TRecordReader reader(state.setupRecordData);
   ReadSettingsAndVariables(state, reader);
-  state.startup.silent = state.record.settings.Flag(110);
+  state.startup.silent = state.record.settings.Flag(setting::SilentDefault);
   ApplySwitches(state, switches);
   RefuseSilentPassword(state);
   ShowSetupTitle(state);

@@ -2,6 +2,7 @@
 
 #include "os/long_path.h"
 #include "app/setup_state.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -18,11 +19,11 @@ void ApplySwitches(TSetupState& state, const TSwitches& switches) {
   auto& startup = state.startup;
   if (switches.silent) startup.silent = true;
   if (switches.noCancel) startup.noCancel = true;
-  if (switches.clearSetting107) SetSetting(state, 107, "0", "/SP");
-  if (switches.noSideImage) SetSetting(state, 63, "0", "/NR");
+  if (switches.clearSetting107) SetSetting(state, setting::CompatibilityUnread107, "0", "/SP");
+  if (switches.noSideImage) SetSetting(state, setting::SideImage, "0", "/NR");
   if (switches.destination)
-    SetSetting(state, 58, LongFormOfPath(state.os.system, *switches.destination), "/P=");
-  if (switches.group) SetSetting(state, 106, *switches.group, "/G=");
+    SetSetting(state, setting::DefaultFolder, LongFormOfPath(state.os.system, *switches.destination), "/P=");
+  if (switches.group) SetSetting(state, setting::StartMenuFolder, *switches.group, "/G=");
   if (switches.language) startup.languageName = *switches.language;
   state.log.Write("silent ", startup.silent, ", no cancel ", startup.noCancel,
                   ", language asked for ", Quoted(startup.languageName));

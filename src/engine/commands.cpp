@@ -1,11 +1,9 @@
 #include "engine/commands.h"
 
-#include <algorithm>
-
 #include "engine/macros.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/system_steps.h"
 
 namespace orv {
@@ -13,7 +11,6 @@ namespace orv {
 namespace {
 
 constexpr int kCommandsMessage = 57;
-constexpr int kInstallationCommands = 40;
 constexpr unsigned kWaitStepMs = 50;
 
 // Waits for a started program to end, letting the wizard's messages through
@@ -25,8 +22,8 @@ uint32_t WaitForEnd(TRunContext& state, os::TStartedProcess& process) {
 }
 
 // Starts one command; returns the number of failed items.
-int RunCommand(TRunContext& state, const TEntryList& commands, int32_t e) {
-  const os::TExecuteRequest request = CommandRequest(state, commands, e);
+int RunCommand(TRunContext& state, const TCommandEntry& command, int32_t e) {
+  const os::TExecuteRequest request = CommandRequest(state, command);
   os::TExecuteResult result = state.os.changes.Execute(request);
   if (!result.started) {
     state.log.Write("command ", e + 1, " ", Quoted(request.file), ": FAILED: could not be started");
@@ -48,13 +45,13 @@ std::string FolderPart(const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-os::TExecuteRequest CommandRequest(TRunContext& state, const TEntryList& commands, int32_t entry) {
+os::TExecuteRequest CommandRequest(TRunContext& state, const TCommandEntry& command) {
   os::TExecuteRequest request;
-  request.file = ExpandMacros(state, commands.Text(entry, 1));
-  request.parameters = ExpandMacros(state, commands.Text(entry, 2));
+  request.file = ExpandMacros(state, command.file);
+  request.parameters = ExpandMacros(state, command.parameters);
   request.folder = FolderPart(request.file);
-  request.show = ReadInteger(commands.Text(entry, 3));
-  request.wait = EntryFlag(commands.Text(entry, 5));
+  request.show = command.show.value;
+  request.wait = command.wait.value;
   return request;
 }
 
@@ -65,11 +62,12 @@ int RunCommandPhase(TStepContext& context, int timing) {
   // The list continues with the uninstall commands, which only the uninstall
   // log passes on.
   const TEntryList& commands = state.record.lists[kSectionCommands];
-  const int32_t count = std::min(HeldEntries(commands), std::max(0, state.record.settings.Integer(kInstallationCommands)));
+  const TEntryRange range = InstallationCommands(state.record);
   int failed = 0;
-  for (int32_t e = 0; e < count; ++e) {
-    if (ReadInteger(commands.Text(e, 4)) != timing) continue;
-    failed += RunCommand(state, commands, e);
+  for (int32_t e = range.first; e < range.end; ++e) {
+    const TCommandEntry command = ReadCommandEntry(commands, e);
+    if (command.timing != timing) continue;
+    failed += RunCommand(state, command, e);
     context.progress.Step();
   }
   return failed;

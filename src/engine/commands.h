@@ -9,13 +9,13 @@
 namespace orv {
 
 struct TRunContext;
-class TEntryList;
+struct TCommandEntry;
 
 // The text up to and including the last backslash, slash or colon; empty
 // when there is none.
 std::string FolderPart(const std::string& path);
 
 // The execute record of a command entry, its texts expanded.
-os::TExecuteRequest CommandRequest(TRunContext& state, const TEntryList& commands, int32_t entry);
+os::TExecuteRequest CommandRequest(TRunContext& state, const TCommandEntry& command);
 
 }  // namespace orv

@@ -6,13 +6,12 @@
 #include "engine/macros.h"
 #include "base/stream_copy.h"
 #include "engine/run_context.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
 namespace {
 
-constexpr int kDiskPattern = 21;
-constexpr int kSetupTitle = 65;
 constexpr int kInsertDiskMessage = 47;
 constexpr int kCancelledMessage = 59;
 constexpr const char* kDiskPlaceholder = "@$&%19";
@@ -90,7 +89,7 @@ TDiskResult TDiskSet::NextDisk() {
   ++number_;
   const auto& settings = state_.record.settings;
   const std::string path = os::FolderOf(state_.os.files.ModulePath()) +
-                           DiskFileName(settings.Text(kDiskPattern), number_);
+                           DiskFileName(settings.Text(setting::DiskFilePattern), number_);
   state_.log.Write("disk ", number_, ": ", Quoted(path));
   // A pattern without the disk number names the same file for every disk:
   // the data cannot go on there, and asking for it would never end.
@@ -103,9 +102,9 @@ TDiskResult TDiskSet::NextDisk() {
     if (state_.os.files.FileExists(path)) disk_ = state_.os.files.Open(path, os::TOpenMode::Read);
     if (disk_) return TDiskResult::Done;
     const int answer = process.MessageBox(owner_, state_.Message(kInsertDiskMessage) + std::to_string(number_),
-                                          settings.Text(kSetupTitle), os::kMbOkCancel | os::kMbIconWarning);
+                                          settings.Text(setting::SetupTitle), os::kMbOkCancel | os::kMbIconWarning);
     if (answer == os::kIdCancel) {
-      process.MessageBox(owner_, state_.Message(kCancelledMessage), settings.Text(kSetupTitle),
+      process.MessageBox(owner_, state_.Message(kCancelledMessage), settings.Text(setting::SetupTitle),
                          os::kMbOk | os::kMbIconError);
       return TDiskResult::Cancelled;
     }

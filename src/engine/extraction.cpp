@@ -12,8 +12,9 @@
 #include "engine/target_writer.h"
 #include "format/block_reader.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/installed_files.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -21,10 +22,8 @@ namespace {
 
 // Content moves through one buffer of this size; the decoder writes into it.
 constexpr size_t kCopyPiece = 8192;
-constexpr int kSingleBlock = 34;
 constexpr int kExtractingMessage = 51;
 constexpr int kFileMessage = 35;
-
 
 struct TExtraction {
   TExtraction(TRunContext& s, TProgress& p, TInstalledFiles& i, os::TWindow o)
@@ -39,21 +38,21 @@ struct TExtraction {
   std::string lastFolder;  // the folder of the last file written
 };
 
-TStepEnd Damaged(TExtraction& x, std::string what) {
-  x.damage = std::move(what);
+TStepEnd Damaged(TExtraction& extraction, std::string what) {
+  extraction.damage = std::move(what);
   return TStepEnd::Damaged;
 }
 
 // TSource is the block reader itself or the thread decoding ahead of it.
 template <typename TSource>
-TStepEnd ReaderDamaged(TExtraction& x, const TSource& reader) {
-  return Damaged(x, std::string("file data: ") + BlockErrorName(reader.Error()) + " near offset " +
+TStepEnd ReaderDamaged(TExtraction& extraction, const TSource& reader) {
+  return Damaged(extraction, std::string("file data: ") + BlockErrorName(reader.Error()) + " near offset " +
                         std::to_string(reader.ChunkOffset()));
 }
 
-TStepEnd DiskEnd(TExtraction& x, TDiskResult result) {
+TStepEnd DiskEnd(TExtraction& extraction, TDiskResult result) {
   if (result == TDiskResult::Cancelled) return TStepEnd::Cancelled;
-  return Damaged(x, "a disk ends before the file data it should hold");
+  return Damaged(extraction, "a disk ends before the file data it should hold");
 }
 
 // Reads one file's record (its length, then its bytes) and hands the bytes to
@@ -62,17 +61,17 @@ TStepEnd DiskEnd(TExtraction& x, TDiskResult result) {
 // to its end, so that the following files stay in step. A large file keeps
 // the window responsive while it is copied.
 template <typename TSource>
-bool CopyRecord(TExtraction& x, TSource& reader, TTargetWriter* writer) {
+bool CopyRecord(TExtraction& extraction, TSource& reader, TTargetWriter* writer) {
   uint8_t lengthBytes[4];
   if (!reader.Read(lengthBytes, sizeof lengthBytes)) return false;
   int64_t left = RecordLength(lengthBytes);
-  std::vector<uint8_t>& buffer = x.buffer;
+  std::vector<uint8_t>& buffer = extraction.buffer;
   while (left > 0) {
     const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
     if (!reader.Read(buffer.data(), piece)) return false;
     if (writer) writer->Write(buffer.data(), piece);
     left -= static_cast<int64_t>(piece);
-    x.progress.KeepResponsive();
+    extraction.progress.KeepResponsive();
   }
   return true;
 }
@@ -85,10 +84,11 @@ struct TFileJob {
   uint32_t existing;   // the target's attributes before, or none
 };
 
-TFileJob PlanFile(TExtraction& x, int32_t index) {
-  TFileJob job{index, ReadFileEntry(x.state.record.lists[kSectionFiles], index), {}, {}, os::kNoAttributes};
-  job.target = ExpandMacros(x.state, job.entry.target);
-  job.decision = DecideReplace(x.state.os.files, job.target, job.entry.mode, job.entry.time, job.existing);
+TFileJob PlanFile(TExtraction& extraction, int32_t index) {
+  TRunContext& state = extraction.state;
+  TFileJob job{index, ReadFileEntry(state.record.lists[kSectionFiles], index), {}, {}, os::kNoAttributes};
+  job.target = ExpandMacros(state, job.entry.target);
+  job.decision = DecideReplace(state.os.files, job.target, job.entry.mode, job.entry.time, job.existing);
   return job;
 }
 
@@ -96,78 +96,81 @@ TFileJob PlanFile(TExtraction& x, int32_t index) {
 // it counts as a failed file.
 bool NamesAFile(const std::string& target) { return !target.empty() && target.back() != '\\'; }
 
-void LogKept(TExtraction& x, const TFileJob& job) {
-  x.state.log.Write("file ", job.index + 1, " ", Quoted(job.target), ": ", Describe(job.decision));
+// One line of the install log about the job's file.
+template <typename... TRest>
+void LogFile(TExtraction& extraction, const TFileJob& job, const TRest&... rest) {
+  extraction.state.log.Write("file ", job.index + 1, " ", Quoted(job.target), ": ", rest...);
 }
 
-void LogWritten(TExtraction& x, const TFileJob& job, TWriteOutcome outcome) {
-  if (outcome != TWriteOutcome::Installed) ++x.failures;
-  x.state.log.Write("file ", job.index + 1, " ", Quoted(job.target), ": ", Describe(job.decision), ", ",
-                    Describe(outcome));
+void LogKept(TExtraction& extraction, const TFileJob& job) { LogFile(extraction, job, Describe(job.decision)); }
+
+void LogWritten(TExtraction& extraction, const TFileJob& job, TWriteOutcome outcome) {
+  if (outcome != TWriteOutcome::Installed) ++extraction.failures;
+  LogFile(extraction, job, Describe(job.decision), ", ", Describe(outcome));
 }
 
-void LogNoName(TExtraction& x, const TFileJob& job) {
-  ++x.failures;
-  x.state.log.Write("file ", job.index + 1, " ", Quoted(job.target), ": FAILED: the target names no file");
+void LogNoName(TExtraction& extraction, const TFileJob& job) {
+  ++extraction.failures;
+  LogFile(extraction, job, "FAILED: the target names no file");
 }
 
 // The work folder could not take the file's block (a full disk): the file
 // fails, the disks stay in step.
-void LogNotGathered(TExtraction& x, const TFileJob& job) {
-  ++x.failures;
-  x.state.log.Write("file ", job.index + 1, " ", Quoted(job.target), ": ", Describe(job.decision),
-                    ", FAILED: its data could not be gathered in the work folder");
+void LogNotGathered(TExtraction& extraction, const TFileJob& job) {
+  ++extraction.failures;
+  LogFile(extraction, job, Describe(job.decision), ", FAILED: its data could not be gathered in the work folder");
 }
 
 // The target's folder, then the status line with the file's name. Files
 // come folder by folder, so a folder just made is not looked for again.
-void AnnounceFile(TExtraction& x, const std::string& target) {
+void AnnounceFile(TExtraction& extraction, const std::string& target) {
   const std::string folder = os::FolderOf(target);
-  if (folder != x.lastFolder) x.lastFolder = os::CreateFolders(x.state.os.files, folder) ? folder : std::string();
-  x.progress.ShowStatusSoon(x.state.Message(kFileMessage) + os::FileNameOf(target));
+  if (folder != extraction.lastFolder)
+    extraction.lastFolder = os::CreateFolders(extraction.state.os.files, folder) ? folder : std::string();
+  extraction.progress.ShowStatusSoon(extraction.state.Message(kFileMessage) + os::FileNameOf(target));
 }
 
 // Writes the record the reader is at to the job's target; Damaged leaves the
 // target as it was.
 template <typename TSource>
-TStepEnd WriteContent(TExtraction& x, TSource& reader, const TFileJob& job) {
-  TTargetWriter writer(x.state.os.files, job.target);
+TStepEnd WriteContent(TExtraction& extraction, TSource& reader, const TFileJob& job) {
+  TTargetWriter writer(extraction.state.os.files, job.target);
   writer.Begin(job.entry.attributes);
-  if (!CopyRecord(x, reader, &writer)) {
+  if (!CopyRecord(extraction, reader, &writer)) {
     writer.Abandon();
-    return ReaderDamaged(x, reader);
+    return ReaderDamaged(extraction, reader);
   }
   const TWriteOutcome outcome = writer.Finish(job.entry.time, job.existing);
-  if (InPlace(outcome) && job.entry.uninstall) x.installed.Add(job.target);
-  LogWritten(x, job, outcome);
+  if (InPlace(outcome) && job.entry.uninstall) extraction.installed.Add(job.target);
+  LogWritten(extraction, job, outcome);
   return TStepEnd::Finished;
 }
 
-TStepEnd ExtractFromSingleBlock(TExtraction& x, TStream& setupFile, int32_t count) {
-  setupFile.Seek(x.state.package.trailer.fileOffset);
+TStepEnd ExtractFromSingleBlock(TExtraction& extraction, TStream& setupFile, int32_t count) {
+  setupFile.Seek(extraction.state.package.trailer.fileOffset);
   TReadAhead source(setupFile);
   TCompressedBlockReader block(source);
-  if (!block.Ready()) return ReaderDamaged(x, block);
+  if (!block.Ready()) return ReaderDamaged(extraction, block);
   TDecodeAhead reader(block, count);
   for (int32_t i = 0; i < count; ++i) {
-    const TFileJob job = PlanFile(x, i);
+    const TFileJob job = PlanFile(extraction, i);
     if (!Writes(job.decision) || !NamesAFile(job.target)) {
-      if (!CopyRecord(x, reader, nullptr)) return ReaderDamaged(x, reader);
-      NamesAFile(job.target) ? LogKept(x, job) : LogNoName(x, job);
+      if (!CopyRecord(extraction, reader, nullptr)) return ReaderDamaged(extraction, reader);
+      NamesAFile(job.target) ? LogKept(extraction, job) : LogNoName(extraction, job);
       continue;
     }
-    AnnounceFile(x, job.target);
-    if (WriteContent(x, reader, job) != TStepEnd::Finished) return TStepEnd::Damaged;
-    x.progress.Step();
+    AnnounceFile(extraction, job.target);
+    if (WriteContent(extraction, reader, job) != TStepEnd::Finished) return TStepEnd::Damaged;
+    extraction.progress.Step();
   }
   return TStepEnd::Finished;
 }
 
 // Gathers the file's block from the disks into the work folder's block file
 // and writes the file from there.
-TStepEnd ExtractFileBlock(TExtraction& x, TDiskSet& disks, uint32_t blockSize, const TFileJob& job) {
-  os::TFileSystem& files = x.state.os.files;
-  const std::string blockFile = x.state.workFolder.CompFile();
+TStepEnd ExtractFileBlock(TExtraction& extraction, TDiskSet& disks, uint32_t blockSize, const TFileJob& job) {
+  os::TFileSystem& files = extraction.state.os.files;
+  const std::string blockFile = extraction.state.workFolder.CompFile();
   files.DeleteFile(blockFile);
   TDiskResult gathered = TDiskResult::NotStored;
   {
@@ -181,52 +184,53 @@ TStepEnd ExtractFileBlock(TExtraction& x, TDiskSet& disks, uint32_t blockSize, c
   }
   if (gathered == TDiskResult::NotStored) {
     files.DeleteFile(blockFile);
-    LogNotGathered(x, job);
+    LogNotGathered(extraction, job);
     return TStepEnd::Finished;
   }
-  if (gathered != TDiskResult::Done) return DiskEnd(x, gathered);
+  if (gathered != TDiskResult::Done) return DiskEnd(extraction, gathered);
   TStepEnd end = TStepEnd::Finished;
   {
     auto block = files.Open(blockFile, os::TOpenMode::Read);
-    if (!block) return Damaged(x, "the block file in the work folder cannot be read");
+    if (!block) return Damaged(extraction, "the block file in the work folder cannot be read");
     TReadAhead source(*block);
     TCompressedBlockReader reader(source);
-    end = reader.Ready() ? WriteContent(x, reader, job) : ReaderDamaged(x, reader);
+    end = reader.Ready() ? WriteContent(extraction, reader, job) : ReaderDamaged(extraction, reader);
   }
   files.DeleteFile(blockFile);
   return end;
 }
 
-TStepEnd ExtractFromFileBlocks(TExtraction& x, std::unique_ptr<TStream> setupFile, int32_t count) {
-  const auto& sizes = x.state.package.blockSizes;
+TStepEnd ExtractFromFileBlocks(TExtraction& extraction, std::unique_ptr<TStream> setupFile, int32_t count) {
+  const auto& sizes = extraction.state.package.blockSizes;
   if (static_cast<int64_t>(sizes.size()) < count)
-    return Damaged(x, "the block size list is shorter than the file list");
-  TDiskSet disks(x.state, std::move(setupFile), x.owner);
+    return Damaged(extraction, "the block size list is shorter than the file list");
+  TDiskSet disks(extraction.state, std::move(setupFile), extraction.owner);
   for (int32_t i = 0; i < count; ++i) {
-    const TFileJob job = PlanFile(x, i);
+    const TFileJob job = PlanFile(extraction, i);
     // Only the low 32 bits of a block size count.
     const auto blockSize = static_cast<uint32_t>(sizes[static_cast<size_t>(i)]);
     if (!Writes(job.decision) || !NamesAFile(job.target)) {
       const TDiskResult skipped = disks.Skip(blockSize);
-      if (skipped != TDiskResult::Done) return DiskEnd(x, skipped);
-      NamesAFile(job.target) ? LogKept(x, job) : LogNoName(x, job);
+      if (skipped != TDiskResult::Done) return DiskEnd(extraction, skipped);
+      NamesAFile(job.target) ? LogKept(extraction, job) : LogNoName(extraction, job);
     } else {
-      AnnounceFile(x, job.target);
-      const TStepEnd end = ExtractFileBlock(x, disks, blockSize, job);
+      AnnounceFile(extraction, job.target);
+      const TStepEnd end = ExtractFileBlock(extraction, disks, blockSize, job);
       if (end != TStepEnd::Finished) return end;
     }
-    x.progress.Step();
+    extraction.progress.Step();
   }
   return TStepEnd::Finished;
 }
 
-TStepEnd ExtractAll(TExtraction& x) {
-  const int32_t count = HeldEntries(x.state.record.lists[kSectionFiles]);
+TStepEnd ExtractAll(TExtraction& extraction) {
+  const int32_t count = HeldEntries(extraction.state.record.lists[kSectionFiles]);
   if (count == 0) return TStepEnd::Finished;
-  auto setupFile = x.state.os.files.Open(x.state.os.files.ModulePath(), os::TOpenMode::Read);
-  if (!setupFile) return Damaged(x, "the setup program's own file cannot be opened");
-  if (x.state.record.settings.Flag(kSingleBlock)) return ExtractFromSingleBlock(x, *setupFile, count);
-  return ExtractFromFileBlocks(x, std::move(setupFile), count);
+  auto setupFile = extraction.state.os.files.Open(extraction.state.os.files.ModulePath(), os::TOpenMode::Read);
+  if (!setupFile) return Damaged(extraction, "the setup program's own file cannot be opened");
+  if (extraction.state.record.settings.Flag(setting::SingleBlock))
+    return ExtractFromSingleBlock(extraction, *setupFile, count);
+  return ExtractFromFileBlocks(extraction, std::move(setupFile), count);
 }
 
 }  // namespace
@@ -234,12 +238,12 @@ TStepEnd ExtractAll(TExtraction& x) {
 TExtractionResult ExtractFiles(TRunContext& state, TProgress& progress, TInstalledFiles& installed,
                                os::TWindow owner) {
   progress.ShowStatusNow(state.Message(kExtractingMessage));
-  TExtraction x(state, progress, installed, owner);
-  const TStepEnd end = ExtractAll(x);
-  if (end == TStepEnd::Damaged) state.log.Write("extraction stopped: ", x.damage);
+  TExtraction extraction(state, progress, installed, owner);
+  const TStepEnd end = ExtractAll(extraction);
+  if (end == TStepEnd::Damaged) state.log.Write("extraction stopped: ", extraction.damage);
   if (end == TStepEnd::Cancelled) state.log.Write("extraction stopped: the insert-disk prompt was cancelled");
-  if (end == TStepEnd::Finished) state.log.Write("extraction: ", x.failures, " files failed");
-  return {end, x.failures};
+  if (end == TStepEnd::Finished) state.log.Write("extraction: ", extraction.failures, " files failed");
+  return {end, extraction.failures};
 }
 
 }  // namespace orv

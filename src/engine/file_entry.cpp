@@ -1,12 +1,8 @@
 #include "engine/file_entry.h"
 
-#include "format/settings.h"
-
 namespace orv {
 
 namespace {
-
-enum TFileField { kTarget = 0, kMode = 1, kTime = 2, kUninstall = 3, kAttributes = 4 };
 
 constexpr int64_t kTicksPerMillisecond = 10000;
 constexpr int64_t kMillisecondsPerDay = 86400000;
@@ -28,26 +24,6 @@ void DateOfDay(int64_t day, TCalendarTime& calendar) {
 }
 
 }  // namespace
-
-int64_t ReadInteger64(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  uint64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-  return static_cast<int64_t>(negative ? 0 - value : value);
-}
-
-TFileEntry ReadFileEntry(const TEntryList& files, int32_t index) {
-  TFileEntry entry;
-  entry.target = files.Text(index, kTarget);
-  entry.mode = ReadInteger(files.Text(index, kMode));
-  entry.time = ReadInteger64(files.Text(index, kTime));
-  entry.uninstall = ReadInteger(files.Text(index, kUninstall)) == 1;
-  entry.attributes = static_cast<uint32_t>(ReadInteger(files.Text(index, kAttributes)));
-  return entry;
-}
 
 TCalendarTime CalendarTimeOf(os::TFileTime time) {
   TCalendarTime calendar;

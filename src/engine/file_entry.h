@@ -1,30 +1,14 @@
-// A file entry of the setup record (target, overwrite mode, time, uninstall
-// flag, attributes) and the decision whether an existing target is replaced.
+// The decision whether a file entry's file replaces what its target holds
+// now, made by comparing file times as calendar times.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "os/os.h"
-#include "format/setup_record.h"
+#include "format/entry_records.h"
 
 namespace orv {
-
-enum TOverwriteMode : int32_t { kKeepExisting = 0, kAlwaysReplace = 1, kReplaceOlder = 2 };
-
-struct TFileEntry {
-  std::string target;  // as stored, with folder macros
-  int32_t mode = kKeepExisting;
-  os::TFileTime time = 0;
-  bool uninstall = false;  // listed for the uninstaller
-  uint32_t attributes = 0;
-};
-
-TFileEntry ReadFileEntry(const TEntryList& files, int32_t index);
-
-// A signed decimal 64-bit number as the record stores file times: optional
-// sign, digits up to the first other character, wrapping; 0 without digits.
-int64_t ReadInteger64(const std::string& text);
 
 // A file time as calendar fields in UTC, down to the millisecond; a time
 // before 1601 reads as all zeros.

@@ -6,20 +6,11 @@
 #include "engine/run_context.h"
 #include "engine/commands.h"
 #include "engine/wizard_choices.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
 namespace {
-
-// Settings of the finish options: each offers its action, and its text names
-// the target.
-constexpr int kOfferWebSite = 36;
-constexpr int kWebSite = 37;
-constexpr int kOfferLaunch = 39;
-constexpr int kLaunchTarget = 43;
-constexpr int kReadme = 47;
-constexpr int kOfferRestart = 52;
-constexpr int kOfferReadme = 79;
 
 constexpr int kShowWindow = 5;  // SW_SHOW
 // WinExec's results below this are errors.
@@ -79,10 +70,13 @@ void RunFinishActions(TRunContext& state, const TWizardChoices& wizard) {
   const TSettings& settings = state.record.settings;
   wizard.HideWindows();
   state.os.process.ShowApplicationWindow(false);
-  if (settings.Flag(kOfferLaunch) && wizard.Launch()) Launch(state, ExpandMacros(state, settings.Text(kLaunchTarget)));
-  if (settings.Flag(kOfferReadme) && wizard.Readme()) OpenReadme(state, ExpandMacros(state, settings.Text(kReadme)));
-  if (settings.Flag(kOfferWebSite) && wizard.WebSite()) OpenWebSite(state, ExpandMacros(state, settings.Text(kWebSite)));
-  if (settings.Flag(kOfferRestart) && wizard.RestartNow()) RestartComputer(state);
+  if (settings.Flag(setting::OfferLaunch) && wizard.Launch())
+    Launch(state, ExpandMacros(state, settings.Text(setting::LaunchTarget)));
+  if (settings.Flag(setting::OfferReadme) && wizard.Readme())
+    OpenReadme(state, ExpandMacros(state, settings.Text(setting::Readme)));
+  if (settings.Flag(setting::OfferWebSite) && wizard.WebSite())
+    OpenWebSite(state, ExpandMacros(state, settings.Text(setting::WebAddress)));
+  if (settings.Flag(setting::OfferRestart) && wizard.RestartNow()) RestartComputer(state);
 }
 
 }  // namespace orv

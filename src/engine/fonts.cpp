@@ -4,7 +4,7 @@
 #include "engine/windows_version.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/registry_entries.h"
 #include "engine/system_steps.h"
 #include "base/text.h"
@@ -65,11 +65,12 @@ int RunFontStep(TStepContext& context) {
   const TEntryList& entries = state.record.lists[kSectionFonts];
   int failed = 0;
   for (int32_t e = 0; e < HeldEntries(entries); ++e) {
-    const std::string file = ExpandMacros(state, entries.Text(e, 1));
+    const TFontEntry font = ReadFontEntry(entries, e);
+    const std::string file = ExpandMacros(state, font.file);
     context.progress.ShowStatus(state.Message(kRegisteringMessage) + BareName(file));
     state.os.process.PumpMessages();
     if (state.os.files.FileExists(file)) {
-      failed += InstallFont(state, ExpandMacros(state, entries.Text(e, 0)), file) ? 0 : 1;
+      failed += InstallFont(state, ExpandMacros(state, font.name), file) ? 0 : 1;
     } else {
       state.log.Write("font ", Quoted(file), ": FAILED: the file is missing");
       ++failed;

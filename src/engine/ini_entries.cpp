@@ -3,7 +3,7 @@
 #include "engine/macros.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/system_steps.h"
 
 namespace orv {
@@ -35,12 +35,12 @@ int RunIniStep(TStepContext& context) {
   const TEntryList& entries = state.record.lists[kSectionIniEntries];
   int failed = 0;
   for (int32_t e = 0; e < HeldEntries(entries); ++e) {
-    const std::string file = ExpandMacros(state, entries.Text(e, 0));
-    const std::string section = ExpandMacros(state, entries.Text(e, 1));
-    const std::string key = ExpandMacros(state, entries.Text(e, 2));
-    const std::string value = ExpandMacros(state, entries.Text(e, 3));
-    const bool overwrite = ReadInteger(entries.Text(e, 4)) != 0;
-    const TIniWrite outcome = WriteIniEntry(state.os, file, section, key, value, overwrite);
+    const TIniEntry entry = ReadIniEntry(entries, e);
+    const std::string file = ExpandMacros(state, entry.file);
+    const std::string section = ExpandMacros(state, entry.section);
+    const std::string key = ExpandMacros(state, entry.key);
+    const TIniWrite outcome =
+        WriteIniEntry(state.os, file, section, key, ExpandMacros(state, entry.value), entry.overwrite);
     failed += outcome == TIniWrite::NotWritten ? 1 : 0;
     state.log.Write("INI entry ", e + 1, ": file ", Quoted(file), ", section ", Quoted(section),
                     ", key ", Quoted(key), ": ", Describe(outcome));

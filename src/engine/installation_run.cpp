@@ -7,24 +7,15 @@
 #include "engine/progress.h"
 #include "base/exit_codes.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/installed_files.h"
 #include "engine/system_steps.h"
 #include "engine/wizard_choices.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
 namespace {
-
-// Settings the run reads.
-constexpr int kComponentCount = 20;  // also switches registration on
-constexpr int kLanguageCount = 26;
-constexpr int kSingleBlock = 34;
-constexpr int kChecksum = 35;
-constexpr int kProgressSteps = 48;
-constexpr int kWriteUninstallLog = 56;
-constexpr int kDefaultFolder = 58;
-constexpr int kFileCount = 67;
 
 // Messages of the status line.
 constexpr int kFoldersMessage = 80;
@@ -41,7 +32,7 @@ enum TCommandTiming { kBeforeInstallation = 0, kAfterInstallation = 1 };
 
 bool VerifySettingsChecksum(TRunContext& state) {
   const auto& settings = state.record.settings;
-  if (SettingsChecksum(settings) == settings.Text(kChecksum)) return true;
+  if (SettingsChecksum(settings) == settings.Text(setting::Checksum)) return true;
   state.log.Write("settings checksum: mismatch");
   return false;
 }
@@ -57,7 +48,7 @@ bool VerifyFileData(TRunContext& state) {
     state.log.Write("file data check: the setup program's own file cannot be opened");
     return false;
   }
-  const TFileDataCheck check = CheckFileData(*setupFile, state.package, settings.Flag(kSingleBlock), files,
+  const TFileDataCheck check = CheckFileData(*setupFile, state.package, settings.Flag(setting::SingleBlock), files,
                                              [&state] { state.os.process.PumpMessages(); });
   setupFile.reset();
   if (check.intact) {
@@ -74,7 +65,7 @@ int CreateFolderEntries(TStepContext& context) {
   const TEntryList& folders = state.record.lists[kSectionFolders];
   int failures = 0;
   for (int32_t i = 0; i < HeldEntries(folders); ++i) {
-    const std::string path = ExpandMacros(state, folders.Text(i, 0));
+    const std::string path = ExpandMacros(state, ReadFolderEntry(folders, i).path);
     const bool made = os::CreateFolders(state.os.files, path);
     if (!made) ++failures;
     state.log.Write("folder ", i + 1, " ", Quoted(path), made ? ": present" : ": FAILED: could not be created");
@@ -85,7 +76,7 @@ int CreateFolderEntries(TStepContext& context) {
 
 int RunUninstallLogPhase(TStepContext& context) {
   TRunContext& state = context.state;
-  if (!state.record.settings.Flag(kWriteUninstallLog)) return 0;
+  if (!state.record.settings.Flag(setting::WriteUninstallLog)) return 0;
   context.progress.ShowStatus(state.Message(kUninstallLogMessage));
   const int failures = RunUninstallLogStep(context);
   context.progress.Step();
@@ -94,11 +85,12 @@ int RunUninstallLogPhase(TStepContext& context) {
 
 int RegisterComponents(TStepContext& context) {
   TRunContext& state = context.state;
-  if (!state.record.settings.Flag(kComponentCount)) return 0;
+  // The component count switches the registration on as well.
+  if (!state.record.settings.Flag(setting::ComponentCount)) return 0;
   const TEntryList& components = state.record.lists[kSectionComponents];
   int failures = 0;
   for (int32_t i = 0; i < HeldEntries(components); ++i) {
-    const std::string path = ExpandMacros(state, components.Text(i, 0));
+    const std::string path = ExpandMacros(state, ReadComponentEntry(components, i).path);
     context.progress.ShowStatus(state.Message(kComponentMessage) + path);
     failures += RegisterComponent(context, path);
     context.progress.Step();
@@ -148,10 +140,10 @@ int ExitCodeOf(const TRunResult& result) {
 TRunResult RunInstallation(TRunContext& state, TInstallPage* page) {
   const auto& settings = state.record.settings;
   TProgress progress(state.os.process, state.log, page);
-  progress.SetMaximum(settings.Integer(kProgressSteps));
+  progress.SetMaximum(settings.Integer(setting::ProgressSteps));
   if (!VerifySettingsChecksum(state) || !VerifyFileData(state)) return {TRunOutcome::Damaged, 0};
   state.log.Write("installation: destination ", Quoted(state.destinationFolder), ", ",
-                  settings.Integer(kFileCount), " files");
+                  settings.Integer(setting::FileCount), " files");
   const TInitialChoices initialChoices(settings);
   TInstalledFiles installed;
   TStepContext context{state, progress, page ? page->Choices() : initialChoices, installed};
@@ -160,7 +152,7 @@ TRunResult RunInstallation(TRunContext& state, TInstallPage* page) {
   const TStepEnd end = ChangeTheMachine(context, progress, owner, failures);
   if (end != TStepEnd::Finished) return Stopped(end, failures);
   progress.ShowStatus(state.Message(kFinishingMessage));
-  state.workFolder.Cleanup(settings.Integer(kLanguageCount));
+  state.workFolder.Cleanup(settings.Integer(setting::LanguageCount));
   progress.Fill();
   state.os.process.Sleep(kFullBarWaitMs);
   state.log.Write("installation finished: ", failures, failures == 1 ? " item" : " items", " failed");
@@ -168,7 +160,7 @@ TRunResult RunInstallation(TRunContext& state, TInstallPage* page) {
 }
 
 void UseDefaultDestination(TRunContext& state) {
-  state.destinationFolder = DestinationFolderValue(ExpandMacros(state, state.record.settings.Text(kDefaultFolder)));
+  state.destinationFolder = DestinationFolderValue(ExpandMacros(state, state.record.settings.Text(setting::DefaultFolder)));
 }
 
 }  // namespace orv

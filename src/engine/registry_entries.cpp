@@ -3,7 +3,7 @@
 #include "engine/macros.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/system_steps.h"
 
 namespace orv {
@@ -90,16 +90,15 @@ int RunRegistryStep(TStepContext& context) {
   const TEntryList& entries = state.record.lists[kSectionRegistryEntries];
   int failed = 0;
   for (int32_t e = 0; e < HeldEntries(entries); ++e) {
-    const std::string key = ExpandMacros(state, entries.Text(e, 1));
-    const std::string name = ExpandMacros(state, entries.Text(e, 2));
-    const std::string data = ExpandMacros(state, entries.Text(e, 3));
-    const TRegistryWrite outcome =
-        WriteRegistryValue(state.os.registry, ReadInteger(entries.Text(e, 0)), key, name, data,
-                           ReadInteger(entries.Text(e, 4)), EntryFlag(entries.Text(e, 5)));
+    const TRegistryEntry entry = ReadRegistryEntry(entries, e);
+    const std::string key = ExpandMacros(state, entry.key);
+    const std::string name = ExpandMacros(state, entry.valueName);
+    const TRegistryWrite outcome = WriteRegistryValue(state.os.registry, entry.root.value, key, name,
+                                                      ExpandMacros(state, entry.data), entry.type.value,
+                                                      entry.overwrite);
     failed += Failed(outcome) ? 1 : 0;
-    state.log.Write("registry entry ", e + 1, ": root ", Quoted(entries.Text(e, 0)), ", key ",
-                    Quoted(key), ", value ", Quoted(name), ", type ", Quoted(entries.Text(e, 4)),
-                    ": ", Describe(outcome));
+    state.log.Write("registry entry ", e + 1, ": root ", Quoted(entry.root.text), ", key ", Quoted(key),
+                    ", value ", Quoted(name), ", type ", Quoted(entry.type.text), ": ", Describe(outcome));
     context.progress.Step();
   }
   return failed;

@@ -2,6 +2,7 @@
 // registry at start-up, or its default text when the registry has none.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,12 @@ class TInstallLog;
 // (REG_SZ, up to its first 0 byte) and not empty, else the default. Keys are
 // opened for reading only, so nothing is created and a standard user reads
 // machine-wide keys as well as an administrator.
-std::string ResolveRegistryVariable(os::TRegistry& registry, const std::string& root,
-                                    const std::string& keyPath, const std::string& valueName,
-                                    const std::string& defaultText);
+std::string ResolveRegistryVariable(os::TRegistry& registry, int32_t root, const std::string& keyPath,
+                                    const std::string& valueName, const std::string& defaultText);
 
-// Every variable of the list (root number, key path, value name, default), in
-// order; variables past the end of a short record are left out (they read as
-// empty texts).
+// Every variable of the list, in order; variables past the end of a short
+// record are left out (they read as empty texts), so that a damaged count
+// cannot send the start-up through billions of empty entries.
 std::vector<std::string> ResolveRegistryVariables(os::TRegistry& registry, const TEntryList& list,
                                                   TInstallLog& log);
 

@@ -18,13 +18,13 @@ namespace orv {
 
 // The decisions of the start-up that later stages read.
 struct TStartupState {
-  bool silent = false;    // setting 110, then "/S"
+  bool silent = false;    // setting::SilentDefault, then "/S"
   bool noCancel = false;  // "/NC"
   std::string languageName;  // "/L=", then the chosen language entry's name
   int languageIndex = 0;
   int licenceKind = kDefaultLicenceKind;
   int informationKind = kDefaultInformationKind;
-  std::string setupTitle;  // setting 65 expanded: the application window's caption
+  std::string setupTitle;  // setting::SetupTitle expanded: the application window's caption
   int versionClass = -1;   // the Windows version class, once computed
 };
 

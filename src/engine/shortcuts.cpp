@@ -3,7 +3,7 @@
 #include "engine/macros.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
-#include "format/entries.h"
+#include "format/entry_records.h"
 #include "engine/system_steps.h"
 
 namespace orv {
@@ -41,14 +41,14 @@ std::string WithoutTrailingBackslash(std::string path) {
   return path;
 }
 
-os::TShellLink LinkOf(TRunContext& state, const TEntryList& entries, int32_t e) {
+os::TShellLink LinkOf(TRunContext& state, const TShortcutEntry& shortcut) {
   os::TShellLink link;
-  link.target = ExpandMacros(state, entries.Text(e, 2));
-  link.arguments = ExpandMacros(state, entries.Text(e, 3));
-  link.description = ExpandMacros(state, entries.Text(e, 4));
-  link.iconFile = ExpandMacros(state, entries.Text(e, 5));
-  link.iconIndex = link.iconFile.empty() ? 0 : ReadInteger(entries.Text(e, 6));
-  link.workingFolder = ShortcutWorkingFolder(ExpandMacros(state, entries.Text(e, 7)), link.target);
+  link.target = ExpandMacros(state, shortcut.target);
+  link.arguments = ExpandMacros(state, shortcut.arguments);
+  link.description = ExpandMacros(state, shortcut.description);
+  link.iconFile = ExpandMacros(state, shortcut.iconFile);
+  link.iconIndex = link.iconFile.empty() ? 0 : shortcut.iconIndex;
+  link.workingFolder = ShortcutWorkingFolder(ExpandMacros(state, shortcut.workingFolder), link.target);
   return link;
 }
 
@@ -64,15 +64,16 @@ const char* Describe(os::TLinkResult result) {
 // Saves one shortcut; returns the number of failed items.
 int MakeShortcut(TStepContext& context, const TEntryList& entries, int32_t e) {
   TRunContext& state = context.state;
-  const std::string name = ExpandMacros(state, entries.Text(e, 1));
-  const std::string path = ShortcutPath(state, context.wizard, ReadInteger(entries.Text(e, 0)), name);
+  const TShortcutEntry shortcut = ReadShortcutEntry(entries, e);
+  const std::string name = ExpandMacros(state, shortcut.name);
+  const std::string path = ShortcutPath(state, context.wizard, shortcut.location.value, name);
   if (path.empty()) {
-    state.log.Write("shortcut ", e + 1, " ", Quoted(name), ": not made (location ", Quoted(entries.Text(e, 0)),
+    state.log.Write("shortcut ", e + 1, " ", Quoted(name), ": not made (location ", Quoted(shortcut.location.text),
                     " not chosen or not available)");
     return 0;
   }
   os::CreateFolders(state.os.files, os::FolderOf(path));
-  const os::TLinkResult result = state.os.changes.CreateShellLink(path, LinkOf(state, entries, e));
+  const os::TLinkResult result = state.os.changes.CreateShellLink(path, LinkOf(state, shortcut));
   // The uninstaller is told of every shortcut the link object tried to save:
   // deleting one that is not there does no harm.
   if (result != os::TLinkResult::NoLinkObject) context.installedFiles.Add(path);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "format/settings.h"
+#include "format/setting_names.h"
 
 namespace orv {
 
@@ -41,9 +42,9 @@ class TInitialChoices : public TWizardChoices {
   bool DesktopShortcut() const override { return true; }
   bool StartMenuShortcut() const override { return true; }
   bool QuickLaunchShortcut() const override { return true; }
-  bool Launch() const override { return settings_.Flag(44); }
-  bool Readme() const override { return settings_.Flag(46); }
-  bool WebSite() const override { return settings_.Flag(38); }
+  bool Launch() const override { return settings_.Flag(setting::LaunchTicked); }
+  bool Readme() const override { return settings_.Flag(setting::ReadmeTicked); }
+  bool WebSite() const override { return settings_.Flag(setting::WebSiteTicked); }
   bool RestartNow() const override { return false; }
 
  private:

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "format/setting_names.h"
+
 namespace orv {
 
 std::string TextDigest(const std::string& text) {
@@ -23,7 +25,8 @@ std::string TextDigest(const std::string& text) {
 
 std::string SettingsChecksum(const TSettings& settings) {
   uint32_t sum = 0;
-  for (int i = 0; i <= 34; ++i)
+  // The checksum covers the settings up to the layout flag, not itself.
+  for (int i = 0; i <= setting::SingleBlock; ++i)
     for (char c : settings.Text(i)) sum += static_cast<uint8_t>(c);
   return TextDigest(std::to_string(static_cast<int32_t>(sum)));
 }

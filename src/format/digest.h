@@ -9,8 +9,8 @@
 namespace orv {
 
 std::string TextDigest(const std::string& text);
-// The digest of the decimal sum of every byte of settings 0 to 34, which
-// setting 35 must hold.
+// The digest of the decimal sum of every byte of settings 0 to 34 (up to
+// setting::SingleBlock), which setting::Checksum must hold.
 std::string SettingsChecksum(const TSettings& settings);
 
 }  // namespace orv

@@ -1,9 +1,9 @@
 #include "format/messages.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "base/text.h"
+#include "format/entry_fields.h"
 
 namespace orv {
 
@@ -18,7 +18,7 @@ void TMessages::Install(const TEntryList& allMessages, int language) {
   for (int m = 1; m <= kMessagesPerLanguage; ++m) {
     const int64_t position = first + m - 1;
     texts_[static_cast<size_t>(m)] =
-        position <= INT32_MAX ? allMessages.Text(static_cast<int32_t>(position), 0) : kNoMessage;
+        position <= INT32_MAX ? allMessages.Text(static_cast<int32_t>(position), field::message::Text) : kNoMessage;
   }
 }
 
@@ -28,12 +28,11 @@ const std::string& TMessages::Message(int m) const {
 }
 
 std::vector<TLanguageOption> LanguageOptions(const TEntryList& languages) {
-  const int64_t held =
-      (static_cast<int64_t>(languages.Texts().size()) + languages.Stride() - 1) / languages.Stride();
-  const int64_t count = std::min<int64_t>(languages.Count(), held);
   std::vector<TLanguageOption> options;
-  for (int32_t e = 0; e < count; ++e)
-    options.push_back({languages.Text(e, 0), languages.Text(e, 1)});
+  for (int32_t e = 0; e < HeldEntries(languages); ++e) {
+    TLanguageEntry language = ReadLanguageEntry(languages, e);
+    options.push_back({std::move(language.name), std::move(language.languageId)});
+  }
   return options;
 }
 

@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "format/setup_record.h"
+#include "format/entry_records.h"
 
 namespace orv {
-
-// Kinds of the work files that hold a language's licence and information
-// texts when its entry names none.
-constexpr int kDefaultLicenceKind = 15;
-constexpr int kDefaultInformationKind = 16;
 
 struct TLanguageOption {
   std::string name;

@@ -1,5 +1,5 @@
-// Every setting of the settings table by name, each named once: the program,
-// the package tool and the tests address settings through these numbers.
+// Every setting of the settings table by name, each named once: the program
+// and the package tool address settings through these names.
 #pragma once
 
 namespace orv::setting {

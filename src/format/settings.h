@@ -15,6 +15,8 @@ bool ReadFlag(const std::string& text);
 // Integer reading: optional sign, decimal digits up to the first other
 // character, wrapping at 32 bits; 0 when there are no digits.
 int32_t ReadInteger(const std::string& text);
+// The same reading wrapping at 64 bits, as file times are stored.
+int64_t ReadInteger64(const std::string& text);
 
 class TSettings {
  public:

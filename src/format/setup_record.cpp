@@ -1,23 +1,26 @@
 #include "format/setup_record.h"
 
+#include "format/entry_fields.h"
+#include "format/setting_names.h"
+
 namespace orv {
 
 namespace {
 
 const std::array<TSectionInfo, kSectionCount> kSections = {{
-    {"registry_variables", 4},
-    {"registry", 7},
-    {"uninstall_keys", 3},
-    {"fonts", 2},
-    {"shortcuts", 8},
-    {"files", 5},
-    {"folders", 2},
-    {"commands", 6},
-    {"ini", 6},
-    {"extra_uninstall", 2},
-    {"components", 2},
-    {"languages", 4},
-    {"messages", 1},
+    {"registry_variables", field::registry_variable::Count, setting::RegistryVariableCount},
+    {"registry", field::registry_entry::Count, setting::RegistryEntryCount},
+    {"uninstall_keys", field::uninstall_key::Count, setting::UninstallKeyCount},
+    {"fonts", field::font::Count, setting::FontCount},
+    {"shortcuts", field::shortcut::Count, setting::ShortcutCount},
+    {"files", field::file::Count, setting::FileCount},
+    {"folders", field::folder::Count, setting::FolderCount},
+    {"commands", field::command::Count, setting::CommandCount},
+    {"ini", field::ini::Count, setting::IniCount},
+    {"extra_uninstall", field::extra_uninstall::Count, setting::ExtraUninstallCount},
+    {"components", field::component::Count, setting::ComponentCount},
+    {"languages", field::language::Count, setting::LanguageCount},
+    {"messages", field::message::Count, setting::LanguageCount},
 }};
 
 const std::string kEmpty;
@@ -34,23 +37,9 @@ void ReadSection(TRecordReader& reader, const TSettings& settings, TSection sect
 const TSectionInfo& SectionInfo(TSection section) { return kSections.at(section); }
 
 int32_t SectionCount(const TSettings& s, TSection section) {
-  int64_t count = 0;
-  switch (section) {
-    case kSectionRegistryVariables: count = s.Integer(98); break;
-    case kSectionRegistryEntries: count = s.Integer(50); break;
-    case kSectionUninstallKeys: count = s.Integer(96); break;
-    case kSectionFonts: count = s.Integer(31); break;
-    case kSectionShortcuts: count = s.Integer(54); break;
-    case kSectionFiles: count = s.Integer(67); break;
-    case kSectionFolders: count = s.Integer(93); break;
-    case kSectionCommands: count = int64_t{s.Integer(40)} + s.Integer(25); break;
-    case kSectionIniEntries: count = s.Integer(24); break;
-    case kSectionExtraUninstall: count = s.Integer(45); break;
-    case kSectionComponents: count = s.Integer(20); break;
-    case kSectionLanguages: count = s.Integer(26); break;
-    case kSectionMessages: count = int64_t{s.Integer(26)} * kMessagesPerLanguage; break;
-    case kSectionCount: break;
-  }
+  int64_t count = s.Integer(SectionInfo(section).countSetting);
+  if (section == kSectionCommands) count += s.Integer(setting::UninstallCommandCount);
+  if (section == kSectionMessages) count *= kMessagesPerLanguage;
   if (count < 0) return 0;
   return count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(count);
 }

@@ -34,6 +34,9 @@ constexpr int kMessagesPerLanguage = 87;
 struct TSectionInfo {
   const char* name;  // the name the package tool's manifest and listings use
   int stride;        // texts per entry
+  // The setting that counts the entries: the commands add the uninstall
+  // commands to it, and the messages are 87 for each language it counts.
+  int countSetting;
 };
 const TSectionInfo& SectionInfo(TSection section);
 // Number of entries of a section, as the settings declare it (never negative).

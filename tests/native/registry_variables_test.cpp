@@ -12,7 +12,7 @@ constexpr const char* kKey = "Software\\Maker\\Product";
 class RegistryVariableTest : public ::testing::Test {
  protected:
   std::string Resolve(const std::string& root, const std::string& key, const std::string& name) {
-    return ResolveRegistryVariable(machine.registry, root, key, name, "default");
+    return ResolveRegistryVariable(machine.registry, ReadInteger(root), key, name, "default");
   }
   sim::TSimMachine machine;
 };

@@ -13,7 +13,7 @@ TEST(SettingReading, FlagsAndIntegers) {
       {"", true, 0},       {"0", false, 0},       {"00", true, 0},
       {" 5", true, 0},     {"+7", true, 7},       {"-1", true, -1},
       {"12abc", true, 12}, {"4294967297", true, 1}, {"-", true, 0},
-      {"abc", true, 0},    {"2147483648", true, INT32_MIN},
+      {"abc", true, 0},    {"2147483648", true, INT32_MIN}, {"18446744073709551621", true, 5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadFlag(c.text), c.flag) << '"' << c.text << '"';

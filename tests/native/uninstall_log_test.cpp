@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/uninstall_log.h"
+#include "format/uninstall_log_text.h"
 #include "system_fixture.h"
 
 namespace orv::test {

@@ -4,6 +4,7 @@
 
 #include "file_time.h"
 #include "format/digest.h"
+#include "format/entry_records.h"
 #include "manifest.h"
 #include "messages_table.h"
 #include "record_builder.h"
@@ -116,6 +117,81 @@ TEST_F(Record, FieldForms) {
   const auto& messages = record.lists[kSectionMessages].Texts();
   EXPECT_EQ(messages[22], "Weiter >");
   EXPECT_EQ(messages[23], "< Back");  // the others keep their defaults
+}
+
+// The manifest names the fields and the setup program reads them by their
+// place: what the builder stores under a name is what the program's readers
+// find there, read the program's way (the INI overwrite flag is on for any
+// number but 0, every other flag only for 1).
+TEST_F(Record, TheProgramsReadersFindEveryFieldTheManifestNames) {
+  WriteText(Path("a.txt"), "a");
+  const TSetupRecord r = Make(R"({
+    "registry_variables": [{"root": 1, "key": "VK", "value_name": "VV", "default": "VD"}],
+    "registry": [{"root": "02", "key": "RK", "value_name": "RV", "data": "RD", "type": 2, "overwrite": 2}],
+    "uninstall_keys": [{"root": 3, "key": "UK", "value_name": "UV"}],
+    "fonts": [{"name": "FN", "file": "FF"}],
+    "shortcuts": [{"location": 4, "name": "SN", "target": "ST", "arguments": "SA", "description": "SD",
+                   "icon_file": "SI", "icon_index": 7, "working_folder": "SW"}],
+    "files": [{"source": "a.txt", "target": "FT", "overwrite": 2, "time": 42, "uninstall": false, "attributes": 33}],
+    "folders": [{"path": "DP", "uninstall": false}],
+    "commands": [{"note": "CN", "file": "CF", "parameters": "CP", "show": 5, "timing": 0, "wait": true}],
+    "uninstall_commands": [{"file": "UF"}],
+    "ini": [{"file": "IF", "section": "IS", "key": "IK", "value": "IV", "overwrite": 2, "uninstall": false}],
+    "extra_uninstall": [{"code": "EC", "path": "EP"}],
+    "components": [{"path": "CP"}],
+    "languages": [{"name": "Deutsch", "langid": 1031, "licence_kind": 20}]
+  })");
+  const auto& l = r.lists;
+  const TRegistryVariableEntry variable = ReadRegistryVariable(l[kSectionRegistryVariables], 0);
+  EXPECT_EQ(variable.root.value, 1);
+  EXPECT_EQ(variable.key + variable.valueName + variable.defaultText, "VKVVVD");
+  const TRegistryEntry registry = ReadRegistryEntry(l[kSectionRegistryEntries], 0);
+  EXPECT_EQ(registry.root.text, "02");
+  EXPECT_EQ(registry.root.value, 2);
+  EXPECT_EQ(registry.key + registry.valueName + registry.data, "RKRVRD");
+  EXPECT_EQ(registry.type.value, 2);
+  EXPECT_FALSE(registry.overwrite);
+  EXPECT_TRUE(registry.uninstall);
+  const TUninstallKeyEntry key = ReadUninstallKey(l[kSectionUninstallKeys], 0);
+  EXPECT_EQ(key.root.text + key.key + key.valueName, "3UKUV");
+  const TFontEntry font = ReadFontEntry(l[kSectionFonts], 0);
+  EXPECT_EQ(font.name + font.file, "FNFF");
+  const TShortcutEntry shortcut = ReadShortcutEntry(l[kSectionShortcuts], 0);
+  EXPECT_EQ(shortcut.location.value, 4);
+  EXPECT_EQ(shortcut.name + shortcut.target + shortcut.arguments + shortcut.description + shortcut.iconFile +
+                shortcut.workingFolder,
+            "SNSTSASDSISW");
+  EXPECT_EQ(shortcut.iconIndex, 7);
+  const TFileEntry file = ReadFileEntry(l[kSectionFiles], 0);
+  EXPECT_EQ(file.target, "FT");
+  EXPECT_EQ(file.mode, kReplaceOlder);
+  EXPECT_EQ(file.time, 42);
+  EXPECT_FALSE(file.uninstall);
+  EXPECT_EQ(file.attributes, 33u);
+  const TFolderEntry folder = ReadFolderEntry(l[kSectionFolders], 0);
+  EXPECT_EQ(folder.path, "DP");
+  EXPECT_FALSE(folder.uninstall);
+  const TCommandEntry command = ReadCommandEntry(l[kSectionCommands], 0);
+  EXPECT_EQ(command.note + command.file + command.parameters, "CNCFCP");
+  EXPECT_EQ(command.show.value, 5);
+  EXPECT_EQ(command.timing, 0);
+  EXPECT_TRUE(command.wait.value);
+  EXPECT_EQ(ReadCommandEntry(l[kSectionCommands], UninstallCommands(r).first).file, "UF");
+  EXPECT_EQ(InstallationCommands(r).end, 1);
+  EXPECT_EQ(UninstallCommands(r).end, 2);
+  const TIniEntry ini = ReadIniEntry(l[kSectionIniEntries], 0);
+  EXPECT_EQ(ini.file + ini.section + ini.key + ini.value, "IFISIKIV");
+  EXPECT_TRUE(ini.overwrite);
+  EXPECT_FALSE(ini.uninstall);
+  const TExtraUninstallEntry extra = ReadExtraUninstallEntry(l[kSectionExtraUninstall], 0);
+  EXPECT_EQ(extra.code + extra.path, "ECEP");
+  const TComponentEntry component = ReadComponentEntry(l[kSectionComponents], 0);
+  EXPECT_EQ(component.path, "CP");
+  EXPECT_TRUE(component.uninstall);
+  const TLanguageEntry language = ReadLanguageEntry(l[kSectionLanguages], 0);
+  EXPECT_EQ(language.name + language.languageId, "Deutsch1031");
+  EXPECT_EQ(language.licenceKind, 20);
+  EXPECT_EQ(language.informationKind, kDefaultInformationKind);
 }
 
 TEST(SettingsTable, EverySettingHasALabelAndCountsAreComputed) {

@@ -8,6 +8,7 @@
 #include "format/block_writer.h"
 #include "base/file_stream.h"
 #include "record_builder.h"
+#include "format/setting_names.h"
 
 namespace orv::tool {
 
@@ -114,9 +115,9 @@ void TBuild::CheckSources() const {
   for (size_t i = 0; i < manifest_.fileSources.size(); ++i)
     if (manifest_.fileSources[i].size > kMaxFileSize)
       throw TManifestError("files[" + std::to_string(i) + "].source", "larger than the 2 GiB a file entry can hold");
-  const std::string& pattern = record_.settings.Text(21);
+  const std::string& pattern = record_.settings.Text(setting::DiskFilePattern);
   if (manifest_.disks.size() >= 2 && !PatternNumbersDisks(pattern))
-    throw TManifestError("settings.21", "the disk file pattern needs @$&%19 to tell several disks apart");
+    throw TManifestError("settings." + std::to_string(setting::DiskFilePattern), "the disk file pattern needs @$&%19 to tell several disks apart");
 }
 
 void TBuild::CopyStub() {
@@ -178,7 +179,7 @@ void TBuild::WriteSingleBlock() {
 }
 
 std::unique_ptr<TStream> TBuild::OpenDisk(int disk) {
-  const fs::path final = output_.parent_path() / DiskFileName(record_.settings.Text(21), disk);
+  const fs::path final = output_.parent_path() / DiskFileName(record_.settings.Text(setting::DiskFilePattern), disk);
   diskTemp_ = pending_.Add(final);
   result_.diskFiles.push_back(final);
   return TStdFileStream::Open(diskTemp_.string(), "wb");

@@ -6,6 +6,7 @@
 #include "block_records.h"
 #include "errors.h"
 #include "file_time.h"
+#include "format/entry_fields.h"
 #include "installer.h"
 #include "list_tables.h"
 #include "text_codec.h"
@@ -94,7 +95,7 @@ void TExtractor::WriteItems() {
 }
 
 std::string TExtractor::Target(size_t file) const {
-  return installer_.record.lists[kSectionFiles].Text(static_cast<int32_t>(file), 0);
+  return installer_.record.lists[kSectionFiles].Text(static_cast<int32_t>(file), field::file::Target);
 }
 
 // Writes under a temporary name and renames once the record decoded whole, so
@@ -120,7 +121,8 @@ void TExtractor::ExtractRecord(TCompressedBlockReader& reader, TStream& stream, 
                   Utf8FromAnsi(entry.target) + ")");
   if (result == TRecordResult::SinkError || !flushed) throw TToolError(kExitUsage, "cannot write " + temp.string());
   fs::rename(temp, path);
-  const auto time = ParseFileTime(installer_.record.lists[kSectionFiles].Text(static_cast<int32_t>(file), 2));
+  const auto time =
+      ParseFileTime(installer_.record.lists[kSectionFiles].Text(static_cast<int32_t>(file), field::file::Time));
   if (time) SetHostFileTime(path, *time);
   entry.size = std::max<int64_t>(entry.size, 0);
   extracted_.push_back(entry);

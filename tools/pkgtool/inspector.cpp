@@ -12,6 +12,9 @@
 #include "list_tables.h"
 #include "settings_table.h"
 #include "text_codec.h"
+#include "format/entry_fields.h"
+#include "format/entry_records.h"
+#include "format/setting_names.h"
 
 namespace orv::tool {
 
@@ -31,17 +34,15 @@ struct TListView {
 };
 
 TListView MakeView(const TSetupRecord& record, const TListSpec& spec, int32_t first, int32_t claimed) {
-  const TEntryList& list = record.lists[spec.section];
-  const auto held = static_cast<int64_t>((list.Texts().size() + static_cast<size_t>(list.Stride()) - 1) /
-                                         static_cast<size_t>(list.Stride()));
-  const auto count = static_cast<int32_t>(std::clamp<int64_t>(held - first, 0, claimed));
+  const int32_t held = HeldEntries(record.lists[spec.section]);
+  const auto count = static_cast<int32_t>(std::clamp<int64_t>(int64_t{held} - first, 0, claimed));
   return {&spec, first, count, claimed};
 }
 
 std::vector<TListView> ListViews(const TSetupRecord& record) {
   std::vector<TListView> views;
   const int32_t commands = SectionCount(record.settings, kSectionCommands);
-  const int32_t installCommands = std::clamp(record.settings.Integer(40), 0, commands);
+  const int32_t installCommands = std::clamp(record.settings.Integer(setting::CommandCount), 0, commands);
   for (const auto& spec : ManifestLists()) {
     const int32_t count = SectionCount(record.settings, spec.section);
     if (spec.section != kSectionCommands) views.push_back(MakeView(record, spec, 0, count));
@@ -59,7 +60,7 @@ std::string ItemUse(size_t index, uint8_t kind) {
 }
 
 const std::string& Message(const TSetupRecord& record, int32_t language, int number) {
-  return record.lists[kSectionMessages].Text(language * kMessagesPerLanguage + number - 1, 0);
+  return record.lists[kSectionMessages].Text(language * kMessagesPerLanguage + number - 1, field::message::Text);
 }
 
 // ---------------------------------------------------------------------------
@@ -168,7 +169,7 @@ void TTextListing::List(const TListView& view) {
     std::string line = "  [" + std::to_string(e) + "]";
     for (size_t f = 0; f < view.spec->fields.size(); ++f) {
       const TFieldSpec& field = view.spec->fields[f];
-      line += std::string(" ") + field.name + "=" + FieldValue(field, list.Text(view.first + e, static_cast<int>(f)));
+      line += std::string(" ") + field.name + "=" + FieldValue(field, list.Text(view.first + e, field.position));
     }
     out_ << line << '\n';
     if (view.spec->section == kSectionLanguages) Messages(e);
@@ -209,8 +210,8 @@ json SettingsJson(const TSettings& settings) {
 json EntryJson(const TSetupRecord& record, const TListView& view, int32_t entry) {
   json object = json::object();
   const TEntryList& list = record.lists[view.spec->section];
-  for (size_t f = 0; f < view.spec->fields.size(); ++f)
-    object[view.spec->fields[f].name] = Utf8FromAnsi(list.Text(view.first + entry, static_cast<int>(f)));
+  for (const TFieldSpec& field : view.spec->fields)
+    object[field.name] = Utf8FromAnsi(list.Text(view.first + entry, field.position));
   if (view.spec->section == kSectionLanguages) {
     json messages = json::array();
     for (int m = 1; m <= kMessagesPerLanguage; ++m) messages.push_back(Utf8FromAnsi(Message(record, entry, m)));

@@ -1,6 +1,7 @@
 #include "installer.h"
 
 #include "errors.h"
+#include "format/setting_names.h"
 
 namespace orv::tool {
 
@@ -55,7 +56,7 @@ std::unique_ptr<TDiskSpanReader> OpenFileSpan(const TInstaller& installer) {
   std::vector<TDiskPart> parts;
   parts.push_back({installer.path.filename().string(), installer.file, trailer.fileOffset, trailer.fileStoredSize});
   const int64_t needed = FileDataNeeded(installer);
-  const std::string& pattern = installer.record.settings.Text(21);
+  const std::string& pattern = installer.record.settings.Text(setting::DiskFilePattern);
   int64_t have = trailer.fileStoredSize;
   for (int disk = 2; have < needed; ++disk) {
     const fs::path diskPath = installer.path.parent_path() / DiskFileName(pattern, disk);

@@ -12,6 +12,7 @@
 #include "base/file_stream.h"
 #include "format/layout.h"
 #include "format/setup_record.h"
+#include "format/setting_names.h"
 
 namespace orv::tool {
 
@@ -24,7 +25,7 @@ struct TInstaller {
   bool recordComplete = true;  // the record held every text its counts ask for
   bool recordHasRest = false;  // texts follow the last message
 
-  bool SingleBlock() const { return record.settings.Flag(34); }
+  bool SingleBlock() const { return record.settings.Flag(setting::SingleBlock); }
   int32_t FileCount() const { return SectionCount(record.settings, kSectionFiles); }
 };
 

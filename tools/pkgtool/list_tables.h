@@ -18,6 +18,7 @@ enum class TFieldKind {
 };
 
 struct TFieldSpec {
+  int position;  // the field's place in the stored entry (format/entry_fields.h)
   const char* name;
   TFieldKind kind;
   const char* fallback;  // nullptr: the manifest must give the field

@@ -9,6 +9,7 @@
 
 #include "errors.h"
 #include "file_time.h"
+#include "format/entry_fields.h"
 #include "list_tables.h"
 #include "messages_table.h"
 #include "text_codec.h"
@@ -232,7 +233,7 @@ void TManifestParser::AddFileSource(TEntry& entry, const json& object, const std
   if (!object.contains("time")) {
     const auto time = HostFileTime(source.path);
     if (!time) Fail(where + ".source", "cannot read the file's time");
-    entry[2] = std::to_string(*time);
+    entry[field::file::Time] = std::to_string(*time);
   }
   manifest_.fileSources.push_back(source);
 }

@@ -4,6 +4,9 @@
 
 #include "errors.h"
 #include "format/digest.h"
+#include "format/entry_fields.h"
+#include "format/entry_records.h"
+#include "format/setting_names.h"
 #include "list_tables.h"
 #include "settings_table.h"
 
@@ -11,53 +14,47 @@ namespace orv::tool {
 
 namespace {
 
-struct TCountSetting {
-  int index;
-  const char* list;  // the manifest list whose length it is
-};
+bool IsUninstallCommands(const TListSpec& spec) { return std::string(spec.name) == kUninstallCommands; }
 
-constexpr TCountSetting kCountSettings[] = {
-    {98, "registry_variables"}, {50, "registry"},   {96, "uninstall_keys"},  {31, "fonts"},
-    {54, "shortcuts"},          {67, "files"},      {93, "folders"},         {40, "commands"},
-    {25, kUninstallCommands},   {24, "ini"},        {45, "extra_uninstall"}, {20, "components"},
-    {26, "languages"},
-};
-
-size_t ListLength(const TManifest& manifest, const std::string& list) {
-  if (list == kUninstallCommands) return manifest.uninstallCommands.size();
-  for (const auto& spec : ManifestLists())
-    if (list == spec.name) return manifest.lists[spec.section].size();
-  return 0;
+size_t ListLength(const TManifest& manifest, const TListSpec& spec) {
+  return IsUninstallCommands(spec) ? manifest.uninstallCommands.size() : manifest.lists[spec.section].size();
 }
 
-std::string Field(const std::string& index) { return "settings." + index; }
+// The setting that holds the number of the list's entries.
+int CountSetting(const TListSpec& spec) {
+  return IsUninstallCommands(spec) ? setting::UninstallCommandCount : SectionInfo(spec.section).countSetting;
+}
+
+std::string Field(int index) { return "settings." + std::to_string(index); }
 
 void PutCounts(const TManifest& manifest, TSettings& settings) {
-  for (const auto& count : kCountSettings) {
-    const std::string computed = std::to_string(ListLength(manifest, count.list));
-    const auto given = manifest.settings.find(count.index);
+  for (const auto& spec : ManifestLists()) {
+    const int index = CountSetting(spec);
+    const std::string computed = std::to_string(ListLength(manifest, spec));
+    const auto given = manifest.settings.find(index);
     if (given != manifest.settings.end() && given->second != computed)
-      throw TManifestError(Field(std::to_string(count.index)),
-                           std::string("is the number of ") + count.list + " entries, " + computed +
-                               "; to store another value use override_settings");
-    settings.Set(count.index, computed);
+      throw TManifestError(Field(index), std::string("is the number of ") + spec.name + " entries, " + computed +
+                                             "; to store another value use override_settings");
+    settings.Set(index, computed);
   }
 }
 
 void PutLayout(const TManifest& manifest, TSettings& settings) {
   const bool single = manifest.layout == TLayout::Single;
-  const auto given = manifest.settings.find(34);
+  const auto given = manifest.settings.find(setting::SingleBlock);
   if (given != manifest.settings.end() && ReadFlag(given->second) != single)
-    throw TManifestError(Field("34"), "contradicts \"layout\"; the layout sets it");
-  settings.Set(34, single ? "1" : "0");
+    throw TManifestError(Field(setting::SingleBlock), "contradicts \"layout\"; the layout sets it");
+  settings.Set(setting::SingleBlock, single ? "1" : "0");
 }
 
 void PutPassword(const TManifest& manifest, TSettings& settings) {
-  if (manifest.settings.count(35))
-    throw TManifestError(Field("35"), "the settings checksum is computed; to store another value use override_settings");
+  if (manifest.settings.count(setting::Checksum))
+    throw TManifestError(Field(setting::Checksum),
+                         "the settings checksum is computed; to store another value use override_settings");
   if (!manifest.password) return;
-  if (manifest.settings.count(29)) throw TManifestError("password", "give either a password or settings.29, not both");
-  settings.Set(29, TextDigest(*manifest.password));
+  if (manifest.settings.count(setting::PasswordDigest))
+    throw TManifestError("password", "give either a password or " + Field(setting::PasswordDigest) + ", not both");
+  settings.Set(setting::PasswordDigest, TextDigest(*manifest.password));
 }
 
 bool HasItem(const TManifest& manifest, int kind) {
@@ -66,11 +63,9 @@ bool HasItem(const TManifest& manifest, int kind) {
 }
 
 // A text page is shown when some language has its text among the items.
-bool HasTextItem(const TManifest& manifest, int field, int fallbackKind) {
-  for (const auto& language : manifest.lists[kSectionLanguages]) {
-    const std::string& kind = language[static_cast<size_t>(field)];
-    if (HasItem(manifest, kind.empty() ? fallbackKind : ReadInteger(kind))) return true;
-  }
+bool HasTextItem(const TManifest& manifest, int kindField, int32_t defaultKind) {
+  for (const auto& language : manifest.lists[kSectionLanguages])
+    if (HasItem(manifest, TextKind(language[static_cast<size_t>(kindField)], defaultKind))) return true;
   return false;
 }
 
@@ -89,10 +84,10 @@ int64_t ProgressSteps(const TManifest& manifest, const TSettings& settings) {
   for (TSection section : {kSectionFiles, kSectionFolders, kSectionRegistryEntries, kSectionFonts,
                            kSectionShortcuts, kSectionIniEntries})
     steps += static_cast<int64_t>(lists[section].size());
-  if (settings.Flag(20)) steps += static_cast<int64_t>(lists[kSectionComponents].size());
-  if (settings.Flag(56)) ++steps;
+  if (settings.Flag(setting::ComponentCount)) steps += static_cast<int64_t>(lists[kSectionComponents].size());
+  if (settings.Flag(setting::WriteUninstallLog)) ++steps;
   for (const auto& command : lists[kSectionCommands]) {
-    const int32_t timing = ReadInteger(command[4]);
+    const int32_t timing = ReadInteger(command[field::command::Timing]);
     if (timing == 0 || timing == 1) ++steps;
   }
   return steps;
@@ -101,15 +96,17 @@ int64_t ProgressSteps(const TManifest& manifest, const TSettings& settings) {
 // Derived settings that the manifest may still set to a value of its own.
 void PutDerived(const TManifest& manifest, TSettings& settings) {
   const std::pair<int, std::string> derived[] = {
-      {23, std::to_string(TotalFileSize(manifest))},
-      {30, HasTextItem(manifest, 2, 15) ? "1" : "0"},
-      {84, HasTextItem(manifest, 3, 16) ? "1" : "0"},
-      {49, HasItem(manifest, 4) ? "1" : "0"},
-      {63, HasItem(manifest, 5) ? "1" : "0"},
+      {setting::RequiredSpace, std::to_string(TotalFileSize(manifest))},
+      {setting::LicencePage, HasTextItem(manifest, field::language::LicenceKind, kDefaultLicenceKind) ? "1" : "0"},
+      {setting::InformationPage,
+       HasTextItem(manifest, field::language::InformationKind, kDefaultInformationKind) ? "1" : "0"},
+      {setting::HeaderImagePainted, HasItem(manifest, 4) ? "1" : "0"},
+      {setting::SideImage, HasItem(manifest, 5) ? "1" : "0"},
   };
   for (const auto& [index, text] : derived)
     if (!manifest.settings.count(index)) settings.Set(index, text);
-  if (!manifest.settings.count(48)) settings.Set(48, std::to_string(ProgressSteps(manifest, settings)));
+  if (!manifest.settings.count(setting::ProgressSteps))
+    settings.Set(setting::ProgressSteps, std::to_string(ProgressSteps(manifest, settings)));
 }
 
 TSettings MakeSettings(const TManifest& manifest) {
@@ -123,7 +120,7 @@ TSettings MakeSettings(const TManifest& manifest) {
   PutPassword(manifest, settings);
   PutDerived(manifest, settings);
   for (const auto& [index, text] : manifest.overrides) settings.Set(index, text);
-  if (!manifest.overrides.count(35)) settings.Set(35, SettingsChecksum(settings));
+  if (!manifest.overrides.count(setting::Checksum)) settings.Set(setting::Checksum, SettingsChecksum(settings));
   return settings;
 }
 

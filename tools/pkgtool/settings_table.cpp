@@ -1,7 +1,9 @@
 #include "settings_table.h"
 
 #include <array>
+#include <span>
 
+#include "format/setting_names.h"
 #include "format/settings.h"
 
 namespace orv::tool {
@@ -142,6 +144,38 @@ constexpr bool RowsInOrder() {
   return true;
 }
 static_assert(RowsInOrder(), "every setting's row sits at its own index");
+
+// The rows the record builder fills in itself, by name: the lists' counts and
+// the settings it derives from the rest of the manifest.
+constexpr int kCountRows[] = {
+    setting::RegistryVariableCount, setting::RegistryEntryCount, setting::UninstallKeyCount,
+    setting::FontCount,             setting::ShortcutCount,      setting::FileCount,
+    setting::FolderCount,           setting::CommandCount,       setting::UninstallCommandCount,
+    setting::IniCount,              setting::ExtraUninstallCount, setting::ComponentCount,
+    setting::LanguageCount,
+};
+constexpr int kDerivedRows[] = {
+    setting::RequiredSpace,      setting::PasswordDigest, setting::LicencePage,
+    setting::SingleBlock,        setting::Checksum,       setting::ProgressSteps,
+    setting::HeaderImagePainted, setting::SideImage,      setting::InformationPage,
+};
+
+constexpr bool Named(std::span<const int> names, int index) {
+  for (int name : names)
+    if (name == index) return true;
+  return false;
+}
+
+constexpr bool RulesFollowNames() {
+  for (const auto& row : kRows) {
+    const R named = Named(kCountRows, row.index)     ? R::Count
+                    : Named(kDerivedRows, row.index) ? R::Derived
+                                                     : R::Fixed;
+    if (row.rule != named) return false;
+  }
+  return true;
+}
+static_assert(RulesFollowNames(), "a row's rule says whether the builder computes the setting");
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "installer.h"
 #include "format/crc32.h"
 #include "text_codec.h"
+#include "format/setting_names.h"
 
 namespace orv::tool {
 
@@ -77,8 +78,8 @@ void TVerifier::CheckRecord() const {
   if (installer_.recordHasRest)
     throw Damaged("setup record: texts follow the last message (a count setting is wrong)");
   const std::string expected = SettingsChecksum(settings);
-  if (settings.Text(35) != expected)
-    throw Damaged("setup record: setting 35 (settings checksum) is \"" + Utf8FromAnsi(settings.Text(35)) +
+  if (settings.Text(setting::Checksum) != expected)
+    throw Damaged("setup record: setting 35 (settings checksum) is \"" + Utf8FromAnsi(settings.Text(setting::Checksum)) +
                   "\", but settings 0 to 34 give \"" + expected + "\"");
 }
 
