@@ -4,17 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "format/crc32.h"
-
-#if defined(ORV_FUZZ_NO_CRC) && !defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
-#error "ORV_FUZZ_NO_CRC belongs to fuzz builds only"
-#endif
-
 namespace orv {
 
 namespace {
 
-constexpr uint32_t kChunkCrcSize = 4;
 constexpr uint32_t kPropertiesSize = 5;
 constexpr uint32_t kMaxPropertiesByte = 224;  // (4 * 5 + 4) * 9 + 8
 
@@ -57,50 +50,6 @@ TBlockError ErrorOf(lzma_ret result) {
 uint32_t GetLE32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
          uint32_t{bytes[3]} << 24;
-}
-
-// Fuzz builds skip the checksums so that mutated data reaches the checks
-// behind them.
-bool ChecksumMatches(uint32_t expected, const void* data, size_t size) {
-#ifdef ORV_FUZZ_NO_CRC
-  (void)expected, (void)data, (void)size;
-  return true;
-#else
-  return Crc32(data, size) == expected;
-#endif
-}
-
-// Whole chunks take 4 + 4096 bytes and a last chunk at least 4 + 1, so a rest
-// of 1 to 4 bytes can be no chunk at all.
-bool LeavesStrayBytes(uint32_t storedSize) {
-  const uint32_t rest = storedSize % (kChunkCrcSize + kChunkSize);
-  return rest >= 1 && rest <= kChunkCrcSize;
-}
-
-struct THeader {
-  TBlockError error = TBlockError::None;
-  uint32_t storedSize = 0;
-  bool compressed = false;
-  int64_t end = 0;
-};
-
-THeader ReadHeader(TStream& source) {
-  THeader header;
-  uint8_t bytes[kBlockHeaderSize];
-  if (!source.ReadExact(bytes, kBlockHeaderSize) || !ChecksumMatches(GetLE32(bytes), bytes + 4, 5)) {
-    header.error = TBlockError::BadHeader;
-    return header;
-  }
-  header.storedSize = GetLE32(bytes + 4);
-  header.compressed = bytes[8] != 0;
-  const int64_t position = source.Position();
-  header.end = position + header.storedSize;
-  const int64_t size = source.Size();
-  if (position < 0 || size < 0 || header.end > size) header.error = TBlockError::BadHeader;
-  // Refused whole here rather than at its end, so that no caller takes part
-  // of a malformed block for good.
-  else if (LeavesStrayBytes(header.storedSize)) header.error = TBlockError::Corrupt;
-  return header;
 }
 
 }  // namespace
@@ -218,10 +167,16 @@ bool TLZMADecompressor::FillInput() {
 // TCompressedBlockReader
 
 TCompressedBlockReader::TCompressedBlockReader(TStream& source, TDecompressorFactory factory)
-    : source_(source) {
-  const THeader header = ReadHeader(source);
-  if (header.error != TBlockError::None) {
-    error_ = header.error;
+    : source_(source), chunks_(source) {
+  const TBlockHeader& header = chunks_.Header();
+  if (header.outcome != THeaderOutcome::Intact || header.pastEnd) {
+    error_ = TBlockError::BadHeader;
+    return;
+  }
+  // Refused whole here rather than at its end, so that no caller takes part
+  // of a malformed block for good.
+  if (header.LeavesStrayBytes()) {
+    error_ = TBlockError::Corrupt;
     return;
   }
   if (header.compressed) {
@@ -232,7 +187,6 @@ TCompressedBlockReader::TCompressedBlockReader(TStream& source, TDecompressorFac
     }
   }
   storedSize_ = header.storedSize;
-  storedLeft_ = header.storedSize;
   blockEnd_ = header.end;
   ready_ = true;
 }
@@ -261,7 +215,7 @@ size_t TCompressedBlockReader::ReadStored(void* buffer, size_t count) {
   while (copied < count) {
     if (bufferAvailable_ == 0 && !LoadChunk()) break;
     const size_t n = std::min<size_t>(count - copied, bufferAvailable_);
-    std::memcpy(out + copied, buffer_ + bufferPosition_, n);
+    std::memcpy(out + copied, chunks_.Data() + bufferPosition_, n);
     bufferPosition_ += static_cast<uint32_t>(n);
     bufferAvailable_ -= static_cast<uint32_t>(n);
     copied += n;
@@ -273,28 +227,21 @@ size_t TCompressedBlockReader::InputSource(void* user, void* buffer, size_t coun
   return static_cast<TCompressedBlockReader*>(user)->ReadStored(buffer, count);
 }
 
-// Fills the chunk buffer with the next chunk; its bytes become available only
-// once its CRC matched.
+// Walks to the next chunk; its bytes become available only once its CRC
+// matched.
 bool TCompressedBlockReader::LoadChunk() {
-  if (!ready_ || error_ != TBlockError::None || storedLeft_ == 0) return false;
-  if (storedLeft_ <= kChunkCrcSize) {  // refused at construction; kept for safety
-    Fail(TBlockError::Corrupt);
-    return false;
-  }
-  chunkOffset_ = source_.Position();
-  uint8_t crc[kChunkCrcSize];
-  const uint32_t n = std::min(storedLeft_ - kChunkCrcSize, kChunkSize);
-  if (!source_.ReadExact(crc, kChunkCrcSize) || !source_.ReadExact(buffer_, n)) {
-    Fail(TBlockError::Truncated);
-    return false;
-  }
-  storedLeft_ -= kChunkCrcSize + n;
-  if (!ChecksumMatches(GetLE32(crc), buffer_, n)) {
-    Fail(TBlockError::Corrupt);
+  if (!ready_ || error_ != TBlockError::None) return false;
+  const TChunk chunk = chunks_.Next();
+  if (chunk.outcome == TChunkOutcome::End) return false;
+  chunkOffset_ = chunk.offset;
+  chunkOutcome_ = chunk.outcome;
+  if (chunk.outcome != TChunkOutcome::Intact) {
+    // Stray bytes were refused at construction; kept for safety.
+    Fail(chunk.outcome == TChunkOutcome::ShortRead ? TBlockError::Truncated : TBlockError::Corrupt);
     return false;
   }
   bufferPosition_ = 0;
-  bufferAvailable_ = n;
+  bufferAvailable_ = chunk.size;
   return true;
 }
 

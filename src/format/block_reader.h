@@ -11,11 +11,10 @@
 #include <lzma.h>
 
 #include "base/stream.h"
+#include "format/chunk_walker.h"
 
 namespace orv {
 
-constexpr uint32_t kChunkSize = 4096;
-constexpr uint32_t kBlockHeaderSize = 9;
 constexpr uint32_t kMaxDictionary = 32u << 20;  // 32 MiB
 
 enum class TBlockError {
@@ -113,6 +112,9 @@ class TCompressedBlockReader {
   size_t ReadStored(void* buffer, size_t count);
   // Source offset of the chunk being read, for messages about damage.
   int64_t ChunkOffset() const { return chunkOffset_; }
+  // What the check of that chunk found: a Corrupt error in an Intact chunk
+  // is data that do not decode.
+  TChunkOutcome ChunkOutcome() const { return chunkOutcome_; }
 
  private:
   static size_t InputSource(void* user, void* buffer, size_t count);
@@ -120,16 +122,16 @@ class TCompressedBlockReader {
   void Fail(TBlockError error);
 
   TStream& source_;
+  TChunkWalker chunks_;  // holds the chunk being handed out
   std::unique_ptr<TCustomDecompressor> decompressor_;
   uint32_t storedSize_ = 0;
-  uint32_t storedLeft_ = 0;
   int64_t blockEnd_ = 0;  // source position just past the block
   bool ready_ = false;
   TBlockError error_ = TBlockError::None;
   int64_t chunkOffset_ = -1;
+  TChunkOutcome chunkOutcome_ = TChunkOutcome::End;
   uint32_t bufferPosition_ = 0;
   uint32_t bufferAvailable_ = 0;
-  uint8_t buffer_[kChunkSize];
 };
 
 }  // namespace orv

@@ -13,6 +13,7 @@
 
 #include "format/block_reader.h"
 #include "format/block_writer.h"
+#include "format/chunk_walker.h"
 #include "format/crc32.h"
 
 namespace orv {
@@ -598,6 +599,143 @@ TEST(LZMADecompressor, ResetClearsAnError) {
   decompressor.Reset();
   EXPECT_TRUE(decompressor.Decompress(out.data(), out.size()));
   EXPECT_EQ(out, SampleContent(1000));
+}
+
+// ---------------------------------------------------------------------------
+// The chunk walker on its own: the header it reads and each chunk's outcome
+// with its offset
+
+TEST(ChunkWalker, WalksEveryChunkWithItsOffsetSizeAndData) {
+  const TBytes content = SampleContent(2 * kChunkSize + 100);
+  TBytes source = {'p', 'r', 'e'};
+  const TBytes block = EncodeBlock(content, false);
+  source.insert(source.end(), block.begin(), block.end());
+  source.push_back('x');
+  TMemoryStream stream(source);
+  stream.Seek(3);
+  TChunkWalker walker(stream);
+  ASSERT_EQ(walker.Header().outcome, THeaderOutcome::Intact);
+  EXPECT_EQ(walker.Header().storedSize, 3 * kChunkCrcSize + content.size());
+  EXPECT_FALSE(walker.Header().compressed);
+  EXPECT_EQ(walker.Header().end, static_cast<int64_t>(source.size()) - 1);
+  EXPECT_FALSE(walker.Header().pastEnd);
+  const uint32_t sizes[] = {kChunkSize, kChunkSize, 100};
+  int64_t offset = 3 + kBlockHeaderSize;
+  size_t at = 0;
+  for (const uint32_t size : sizes) {
+    const TChunk chunk = walker.Next();
+    EXPECT_EQ(chunk.outcome, TChunkOutcome::Intact);
+    EXPECT_EQ(chunk.offset, offset);
+    ASSERT_EQ(chunk.size, size);
+    EXPECT_EQ(0, std::memcmp(walker.Data(), content.data() + at, size));
+    offset += kChunkCrcSize + size;
+    at += size;
+  }
+  EXPECT_EQ(walker.Next().outcome, TChunkOutcome::End);
+  EXPECT_EQ(walker.Next().outcome, TChunkOutcome::End);
+  EXPECT_EQ(stream.Position(), offset);
+}
+
+TEST(ChunkWalker, AnEmptyBlockHasNoChunk) {
+  TMemoryStream stream(WrapStoredStream({}, true));
+  TChunkWalker walker(stream);
+  EXPECT_EQ(walker.Header().outcome, THeaderOutcome::Intact);
+  EXPECT_TRUE(walker.Header().compressed);
+  EXPECT_EQ(walker.Next().outcome, TChunkOutcome::End);
+}
+
+// The walk does not stop at damage; the caller does.
+TEST(ChunkWalker, ReportsACrcMismatchAtItsChunkAndGoesOn) {
+  TBytes block = EncodeBlock(SampleContent(3 * kChunkSize), false);
+  block[kBlockHeaderSize + kChunkStride + kChunkCrcSize + 10] ^= 0x20;
+  TMemoryStream stream(block);
+  TChunkWalker walker(stream);
+  EXPECT_EQ(walker.Next().outcome, TChunkOutcome::Intact);
+  const TChunk damaged = walker.Next();
+  EXPECT_EQ(damaged.outcome, TChunkOutcome::CrcMismatch);
+  EXPECT_EQ(damaged.offset, kBlockHeaderSize + kChunkStride);
+  const TChunk next = walker.Next();
+  EXPECT_EQ(next.outcome, TChunkOutcome::Intact);
+  EXPECT_EQ(next.offset, kBlockHeaderSize + 2 * kChunkStride);
+}
+
+TEST(ChunkWalker, ReportsASourceThatEndsInsideAChunk) {
+  const TBytes block = EncodeBlock(SampleContent(3 * kChunkSize), false);
+  for (const int64_t cut : {int64_t{kBlockHeaderSize + kChunkStride}, int64_t{kBlockHeaderSize + kChunkStride + 2},
+                            int64_t{kBlockHeaderSize + 2 * kChunkStride - 1}}) {
+    SCOPED_TRACE(cut);
+    TCutSource stream(block, cut);
+    TChunkWalker walker(stream);
+    ASSERT_FALSE(walker.Header().pastEnd);
+    EXPECT_EQ(walker.Next().outcome, TChunkOutcome::Intact);
+    const TChunk chunk = walker.Next();
+    EXPECT_EQ(chunk.outcome, TChunkOutcome::ShortRead);
+    EXPECT_EQ(chunk.offset, kBlockHeaderSize + kChunkStride);
+  }
+}
+
+// After whole chunks, a rest of 1 to 4 bytes can be no chunk; 0 and 5 are
+// well-formed.
+TEST(ChunkWalker, ReportsStrayBytesWhereTheyStand) {
+  const TBytes block = EncodeBlock(SampleContent(kChunkSize + 1), false);
+  for (uint32_t stored = kChunkStride; stored <= kChunkStride + 5; ++stored) {
+    SCOPED_TRACE(stored);
+    TBytes changed = block;
+    SetStoredSize(changed, stored);
+    TMemoryStream stream(changed);
+    TChunkWalker walker(stream);
+    const bool stray = stored > kChunkStride && stored < kChunkStride + 5;
+    EXPECT_EQ(walker.Header().LeavesStrayBytes(), stray);
+    EXPECT_EQ(walker.Next().outcome, TChunkOutcome::Intact);
+    const TChunk last = walker.Next();
+    if (stored == kChunkStride) {
+      EXPECT_EQ(last.outcome, TChunkOutcome::End);
+    } else {
+      EXPECT_EQ(last.outcome, stray ? TChunkOutcome::StrayBytes : TChunkOutcome::Intact);
+      EXPECT_EQ(last.offset, kBlockHeaderSize + kChunkStride);
+    }
+  }
+}
+
+// Chunks that do not end by the limit are left alone: the walk ends there.
+TEST(ChunkWalker, EndsBeforeTheFirstChunkPastItsLimit) {
+  TBytes block = EncodeBlock(SampleContent(3 * kChunkSize), false);
+  block[kBlockHeaderSize + kChunkStride + 20] ^= 0x01;  // damage beyond the limit goes unseen
+  for (const int64_t limit : {int64_t{kBlockHeaderSize + kChunkStride}, int64_t{kBlockHeaderSize + 2 * kChunkStride - 1}}) {
+    SCOPED_TRACE(limit);
+    TMemoryStream stream(block);
+    TChunkWalker walker(stream, limit);
+    EXPECT_EQ(walker.Next().outcome, TChunkOutcome::Intact);
+    EXPECT_EQ(walker.Next().outcome, TChunkOutcome::End);
+    EXPECT_EQ(stream.Position(), kBlockHeaderSize + kChunkStride);
+  }
+}
+
+TEST(ChunkWalker, ReadsTheHeaderOutcomes) {
+  const TBytes block = EncodeBlock(SampleContent(5000), false);
+  for (size_t size = 0; size < kBlockHeaderSize; ++size) {
+    TMemoryStream stream(TBytes(block.begin(), block.begin() + static_cast<long>(size)));
+    TChunkWalker walker(stream);
+    EXPECT_EQ(walker.Header().outcome, THeaderOutcome::ShortRead) << size;
+    EXPECT_EQ(walker.Next().outcome, TChunkOutcome::End);
+  }
+  for (size_t byte = 0; byte < kBlockHeaderSize; ++byte) {
+    TBytes damaged = block;
+    damaged[byte] ^= 0x04;
+    TMemoryStream stream(damaged);
+    TChunkWalker walker(stream);
+    EXPECT_EQ(walker.Header().outcome, THeaderOutcome::CrcMismatch) << byte;
+    EXPECT_EQ(walker.Next().outcome, TChunkOutcome::End);
+  }
+  const auto stored = static_cast<uint32_t>(block.size() - kBlockHeaderSize);
+  for (const uint32_t size : {stored + 1, 0xFFFFFFFFu}) {
+    TBytes changed = block;
+    SetStoredSize(changed, size);
+    TMemoryStream stream(changed);
+    TChunkWalker walker(stream);
+    EXPECT_EQ(walker.Header().outcome, THeaderOutcome::Intact);
+    EXPECT_TRUE(walker.Header().pastEnd) << size;
+  }
 }
 
 }  // namespace

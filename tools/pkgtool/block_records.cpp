@@ -4,8 +4,6 @@
 #include <new>
 #include <vector>
 
-#include "format/crc32.h"
-
 namespace orv::tool {
 
 namespace {
@@ -42,17 +40,6 @@ class TChunkPacedDecompressor : public TCustomDecompressor {
   uint64_t pulled_ = 0;
 };
 
-uint32_t GetLE32(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
-
-bool ChunkCrcMatches(TStream& stream, int64_t offset, int64_t blockEnd) {
-  const auto size = static_cast<size_t>(std::clamp<int64_t>(blockEnd - offset - 4, 0, kChunkSize));
-  std::vector<uint8_t> chunk(4 + size);
-  if (stream.Seek(offset) != offset || !stream.ReadExact(chunk.data(), static_cast<int64_t>(chunk.size()))) return true;
-  return Crc32(chunk.data() + 4, size) == GetLE32(chunk.data());
-}
-
 }  // namespace
 
 std::unique_ptr<TCustomDecompressor> CreateChunkPacedDecompressor(TInputSource source, void* user) {
@@ -78,12 +65,11 @@ TRecordResult ReadRecord(TCompressedBlockReader& reader, const TRecordSink& sink
   return TRecordResult::Ok;
 }
 
-std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place, TStream& stream) {
+std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place) {
   std::string what = BlockErrorName(reader.Error());
   if (!reader.Ready() || reader.ChunkOffset() < 0)
     return place.name + ": header at " + place.where(place.start) + ": " + what;
-  const int64_t blockEnd = place.start + kBlockHeaderSize + reader.StoredSize();
-  if (reader.Error() == TBlockError::Corrupt && !ChunkCrcMatches(stream, reader.ChunkOffset(), blockEnd))
+  if (reader.Error() == TBlockError::Corrupt && reader.ChunkOutcome() == TChunkOutcome::CrcMismatch)
     what = "CRC mismatch";
   return place.name + ": chunk " + std::to_string(ChunkIndex(place, reader.ChunkOffset())) + " at " +
          place.where(reader.ChunkOffset()) + ": " + what;

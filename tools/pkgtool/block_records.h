@@ -12,8 +12,6 @@
 
 namespace orv::tool {
 
-constexpr int64_t kChunkStride = 4 + kChunkSize;  // a whole chunk: its CRC and its data
-
 struct TBlockPlace {
   std::string name;   // "setup-data block", "file block 3 (files[2] ...)"
   int64_t start = 0;  // stream offset of the block's header
@@ -30,8 +28,8 @@ using TRecordSink = std::function<bool(const uint8_t* data, size_t size)>;
 // A length of 0 or below means an empty record, as the setup program reads it.
 TRecordResult ReadRecord(TCompressedBlockReader& reader, const TRecordSink& sink, int64_t& length);
 // Names the chunk the reader was in when it failed, and tells a CRC mismatch
-// from data that do not decode by checking that chunk again in the stream.
-std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place, TStream& stream);
+// from data that do not decode by what the reader found in that chunk.
+std::string DescribeBlockError(const TCompressedBlockReader& reader, const TBlockPlace& place);
 
 // The LZMA decompressor fed one chunk at a time, so that when decoding fails
 // the reader stands in the chunk that held the bad data. (Fed in larger

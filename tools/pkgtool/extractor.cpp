@@ -58,7 +58,7 @@ class TExtractor {
   void WriteFile(const fs::path& path, const std::vector<uint8_t>& data);
   void ExtractSingleBlock();
   void ExtractPerFileBlocks();
-  void ExtractRecord(TCompressedBlockReader& reader, TStream& stream, size_t file, const TBlockPlace& place);
+  void ExtractRecord(TCompressedBlockReader& reader, size_t file, const TBlockPlace& place);
   std::string Target(size_t file) const;
 
   TInstaller installer_;
@@ -100,8 +100,7 @@ std::string TExtractor::Target(size_t file) const {
 
 // Writes under a temporary name and renames once the record decoded whole, so
 // that damage never leaves a partial file under the target's name.
-void TExtractor::ExtractRecord(TCompressedBlockReader& reader, TStream& stream, size_t file,
-                               const TBlockPlace& place) {
+void TExtractor::ExtractRecord(TCompressedBlockReader& reader, size_t file, const TBlockPlace& place) {
   TExtracted entry{Target(file), ExtractionPath(Target(file)), 0};
   const fs::path path = outDir_ / entry.path;
   fs::path temp = path;
@@ -117,7 +116,7 @@ void TExtractor::ExtractRecord(TCompressedBlockReader& reader, TStream& stream, 
   out.reset();
   if (result != TRecordResult::Ok || !flushed) fs::remove(temp);
   if (result == TRecordResult::BlockError)
-    throw Damaged(DescribeBlockError(reader, place, stream) + " (extracting files[" + std::to_string(file) + "] " +
+    throw Damaged(DescribeBlockError(reader, place) + " (extracting files[" + std::to_string(file) + "] " +
                   Utf8FromAnsi(entry.target) + ")");
   if (result == TRecordResult::SinkError || !flushed) throw TToolError(kExitUsage, "cannot write " + temp.string());
   fs::rename(temp, path);
@@ -137,7 +136,7 @@ void TExtractor::ExtractSingleBlock() {
                           [name](int64_t offset) { return name + " offset " + std::to_string(offset); }};
   installer_.file->Seek(trailer.fileOffset);
   TCompressedBlockReader reader(*installer_.file, &CreateChunkPacedDecompressor);
-  for (size_t i = 0; i < files; ++i) ExtractRecord(reader, *installer_.file, i, place);
+  for (size_t i = 0; i < files; ++i) ExtractRecord(reader, i, place);
 }
 
 void TExtractor::ExtractPerFileBlocks() {
@@ -155,7 +154,7 @@ void TExtractor::ExtractPerFileBlocks() {
                               return name + " offset " + std::to_string(at);
                             }};
     TCompressedBlockReader reader(block, &CreateChunkPacedDecompressor);
-    ExtractRecord(reader, block, i, place);
+    ExtractRecord(reader, i, place);
     start += size;
   }
 }

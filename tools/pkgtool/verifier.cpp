@@ -5,9 +5,9 @@
 
 #include "block_records.h"
 #include "errors.h"
+#include "format/chunk_walker.h"
 #include "format/digest.h"
 #include "installer.h"
-#include "format/crc32.h"
 #include "text_codec.h"
 #include "format/setting_names.h"
 
@@ -16,10 +16,6 @@ namespace orv::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-uint32_t GetLE32(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
-}
 
 std::string At(const TBlockPlace& place, int64_t offset) { return " at " + place.where(offset) + ": "; }
 
@@ -34,13 +30,11 @@ class TVerifier {
   void CheckSingleBlock();
   void CheckPerFileBlocks();
   void WalkChunks(TStream& stream, const TBlockPlace& place, int64_t expectedSize);
-  void CheckChunk(TStream& stream, const TBlockPlace& place, int64_t offset, int64_t end);
   void DecodeRecords(TStream& stream, const TBlockPlace& place, int64_t records, const char* recordName);
   std::string FileName(size_t file) const;
   std::string InstallerOffset(int64_t offset) const;
 
   TInstaller installer_;
-  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kChunkSize);
   int64_t blocks_ = 0, chunks_ = 0, decoded_ = 0;
   size_t disks_ = 1;
 };
@@ -122,32 +116,31 @@ void TVerifier::CheckPerFileBlocks() {
 // Reads the block chunk by chunk, independently of the decoder, so that a CRC
 // mismatch is named at the exact chunk it lies in.
 void TVerifier::WalkChunks(TStream& stream, const TBlockPlace& place, int64_t expectedSize) {
-  uint8_t header[kBlockHeaderSize];
-  if (stream.Seek(place.start) != place.start || !stream.ReadExact(header, kBlockHeaderSize))
-    throw Damaged(place.name + ": header" + At(place, place.start) + "the data ends inside the header");
-  if (Crc32(header + 4, 5) != GetLE32(header))
-    throw Damaged(place.name + ": header" + At(place, place.start) + "header CRC mismatch");
-  const int64_t stored = GetLE32(header + 4);
-  const int64_t end = place.start + kBlockHeaderSize + stored;
-  if (expectedSize != kBlockHeaderSize + stored)
-    throw Damaged(place.name + ": header" + At(place, place.start) + "the block holds " +
-                  std::to_string(kBlockHeaderSize + stored) + " bytes, the package says " + std::to_string(expectedSize));
-  if (end > stream.Size())
-    throw Damaged(place.name + ": header" + At(place, place.start) + "the block runs past the end of its data");
-  for (int64_t offset = place.start + kBlockHeaderSize; offset < end; offset += kChunkStride)
-    CheckChunk(stream, place, offset, end);
+  const auto damagedHeader = [&place](const std::string& problem) {
+    return Damaged(place.name + ": header" + At(place, place.start) + problem);
+  };
+  if (stream.Seek(place.start) != place.start) throw damagedHeader("the data ends inside the header");
+  TChunkWalker walker(stream);
+  const TBlockHeader& header = walker.Header();
+  if (header.outcome == THeaderOutcome::ShortRead) throw damagedHeader("the data ends inside the header");
+  if (header.outcome == THeaderOutcome::CrcMismatch) throw damagedHeader("header CRC mismatch");
+  const int64_t size = kBlockHeaderSize + int64_t{header.storedSize};
+  if (expectedSize != size)
+    throw damagedHeader("the block holds " + std::to_string(size) + " bytes, the package says " +
+                        std::to_string(expectedSize));
+  if (header.pastEnd) throw damagedHeader("the block runs past the end of its data");
+  for (TChunk chunk = walker.Next(); chunk.outcome != TChunkOutcome::End; chunk = walker.Next()) {
+    if (chunk.outcome == TChunkOutcome::Intact) {
+      ++chunks_;
+      continue;
+    }
+    const char* problem = chunk.outcome == TChunkOutcome::StrayBytes  ? "stray bytes that are no chunk"
+                          : chunk.outcome == TChunkOutcome::ShortRead ? "the data ends inside the chunk"
+                                                                      : "CRC mismatch";
+    throw Damaged(place.name + ": chunk " + std::to_string(ChunkIndex(place, chunk.offset)) + At(place, chunk.offset) +
+                  problem);
+  }
   ++blocks_;
-}
-
-void TVerifier::CheckChunk(TStream& stream, const TBlockPlace& place, int64_t offset, int64_t end) {
-  const std::string name = place.name + ": chunk " + std::to_string(ChunkIndex(place, offset));
-  if (end - offset <= 4) throw Damaged(name + At(place, offset) + "stray bytes that are no chunk");
-  const auto size = static_cast<size_t>(std::min<int64_t>(end - offset - 4, kChunkSize));
-  uint8_t crc[4];
-  if (!stream.ReadExact(crc, 4) || !stream.ReadExact(chunk_.data(), static_cast<int64_t>(size)))
-    throw Damaged(name + At(place, offset) + "the data ends inside the chunk");
-  if (Crc32(chunk_.data(), size) != GetLE32(crc)) throw Damaged(name + At(place, offset) + "CRC mismatch");
-  ++chunks_;
 }
 
 // Decodes the records the package says the block holds, then makes sure the
@@ -155,20 +148,20 @@ void TVerifier::CheckChunk(TStream& stream, const TBlockPlace& place, int64_t of
 void TVerifier::DecodeRecords(TStream& stream, const TBlockPlace& place, int64_t records, const char* recordName) {
   stream.Seek(place.start);
   TCompressedBlockReader reader(stream, &CreateChunkPacedDecompressor);
-  if (!reader.Ready()) throw Damaged(DescribeBlockError(reader, place, stream));
+  if (!reader.Ready()) throw Damaged(DescribeBlockError(reader, place));
   for (int64_t r = 0; r < records; ++r) {
     int64_t length = 0;
     const std::string which = std::string(recordName) + " " + std::to_string(r);
     if (ReadRecord(reader, nullptr, length) != TRecordResult::Ok) {
       if (reader.Error() == TBlockError::Truncated)
         throw Damaged(place.name + ": " + which + " runs past the end of the decoded content");
-      throw Damaged(DescribeBlockError(reader, place, stream) + " (decoding " + which + ")");
+      throw Damaged(DescribeBlockError(reader, place) + " (decoding " + which + ")");
     }
     decoded_ += 4 + std::max<int64_t>(length, 0);
   }
   uint8_t extra;
   if (reader.Read(&extra, 1)) throw Damaged(place.name + ": the decoded content goes on after its last " + recordName);
-  if (reader.Error() != TBlockError::Truncated) throw Damaged(DescribeBlockError(reader, place, stream));
+  if (reader.Error() != TBlockError::Truncated) throw Damaged(DescribeBlockError(reader, place));
 }
 
 }  // namespace
