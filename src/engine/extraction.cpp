@@ -36,8 +36,12 @@ struct TExtraction {
   std::vector<uint8_t> buffer;
   int failures = 0;
   std::string damage;      // what was found damaged, for the log
+  std::string stopped = "the insert-disk prompt was cancelled";  // why a cancel stopped it, for the log
   std::string lastFolder;  // the folder of the last file written
 };
+
+// How copying one file's record ended.
+enum class TCopied { Whole, Damaged, Cancelled };
 
 TStepEnd Damaged(TExtraction& x, std::string what) {
   x.damage = std::move(what);
@@ -51,30 +55,37 @@ TStepEnd ReaderDamaged(TExtraction& x, const TSource& reader) {
                         std::to_string(reader.ChunkOffset()));
 }
 
+// The user cancelled the run from the installing page.
+TStepEnd UserCancelled(TExtraction& x, std::string where) {
+  x.stopped = "cancelled by the user " + std::move(where);
+  return TStepEnd::Cancelled;
+}
+
 TStepEnd DiskEnd(TExtraction& x, TDiskResult result) {
   if (result == TDiskResult::Cancelled) return TStepEnd::Cancelled;
   return Damaged(x, "a disk ends before the file data it should hold");
 }
 
 // Reads one file's record (its length, then its bytes) and hands the bytes to
-// the writer, or drops them when there is none; false when the data is
-// damaged. A writer that failed takes no more, but the record is still read
-// to its end, so that the following files stay in step. A large file keeps
-// the window responsive while it is copied.
+// the writer, or drops them when there is none. A writer that failed takes no
+// more, but the record is still read to its end, so that the following files
+// stay in step. A large file keeps the window responsive while it is copied,
+// and a cancel from the window stops the copy at once.
 template <typename TSource>
-bool CopyRecord(TExtraction& x, TSource& reader, TTargetWriter* writer) {
+TCopied CopyRecord(TExtraction& x, TSource& reader, TTargetWriter* writer) {
   uint8_t lengthBytes[4];
-  if (!reader.Read(lengthBytes, sizeof lengthBytes)) return false;
+  if (!reader.Read(lengthBytes, sizeof lengthBytes)) return TCopied::Damaged;
   int64_t left = RecordLength(lengthBytes);
   std::vector<uint8_t>& buffer = x.buffer;
   while (left > 0) {
     const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
-    if (!reader.Read(buffer.data(), piece)) return false;
+    if (!reader.Read(buffer.data(), piece)) return TCopied::Damaged;
     if (writer) writer->Write(buffer.data(), piece);
     left -= static_cast<int64_t>(piece);
     x.progress.KeepResponsive();
+    if (x.progress.CancelRequested()) return TCopied::Cancelled;
   }
-  return true;
+  return TCopied::Whole;
 }
 
 struct TFileJob {
@@ -90,6 +101,10 @@ TFileJob PlanFile(TExtraction& x, int32_t index) {
   job.target = ExpandMacros(x.state, job.entry.target);
   job.decision = DecideReplace(x.state.os.files, job.target, job.entry.mode, job.entry.time, job.existing);
   return job;
+}
+
+std::string BetweenFiles(int32_t done, int32_t count) {
+  return "after " + std::to_string(done) + " of " + std::to_string(count) + " files";
 }
 
 // A target that names no file (empty, or a folder path) cannot be written;
@@ -133,8 +148,10 @@ template <typename TSource>
 TStepEnd WriteContent(TExtraction& x, TSource& reader, const TFileJob& job) {
   TTargetWriter writer(x.state.os.files, job.target);
   writer.Begin(job.entry.attributes);
-  if (!CopyRecord(x, reader, &writer)) {
+  const TCopied copied = CopyRecord(x, reader, &writer);
+  if (copied != TCopied::Whole) {
     writer.Abandon();
+    if (copied == TCopied::Cancelled) return UserCancelled(x, "while writing " + Quoted(job.target));
     return ReaderDamaged(x, reader);
   }
   const TWriteOutcome outcome = writer.Finish(job.entry.time, job.existing);
@@ -150,14 +167,18 @@ TStepEnd ExtractFromSingleBlock(TExtraction& x, TStream& setupFile, int32_t coun
   if (!block.Ready()) return ReaderDamaged(x, block);
   TDecodeAhead reader(block, count);
   for (int32_t i = 0; i < count; ++i) {
+    if (x.progress.CancelRequested()) return UserCancelled(x, BetweenFiles(i, count));
     const TFileJob job = PlanFile(x, i);
     if (!Writes(job.decision) || !NamesAFile(job.target)) {
-      if (!CopyRecord(x, reader, nullptr)) return ReaderDamaged(x, reader);
+      const TCopied skipped = CopyRecord(x, reader, nullptr);
+      if (skipped == TCopied::Damaged) return ReaderDamaged(x, reader);
+      if (skipped == TCopied::Cancelled) return UserCancelled(x, BetweenFiles(i, count));
       NamesAFile(job.target) ? LogKept(x, job) : LogNoName(x, job);
       continue;
     }
     AnnounceFile(x, job.target);
-    if (WriteContent(x, reader, job) != TStepEnd::Finished) return TStepEnd::Damaged;
+    const TStepEnd end = WriteContent(x, reader, job);
+    if (end != TStepEnd::Finished) return end;
     x.progress.Step();
   }
   return TStepEnd::Finished;
@@ -203,6 +224,7 @@ TStepEnd ExtractFromFileBlocks(TExtraction& x, std::unique_ptr<TStream> setupFil
     return Damaged(x, "the block size list is shorter than the file list");
   TDiskSet disks(x.state, std::move(setupFile), x.owner);
   for (int32_t i = 0; i < count; ++i) {
+    if (x.progress.CancelRequested()) return UserCancelled(x, BetweenFiles(i, count));
     const TFileJob job = PlanFile(x, i);
     // Only the low 32 bits of a block size count.
     const auto blockSize = static_cast<uint32_t>(sizes[static_cast<size_t>(i)]);
@@ -237,7 +259,7 @@ TExtractionResult ExtractFiles(TRunContext& state, TProgress& progress, TInstall
   TExtraction x(state, progress, installed, owner);
   const TStepEnd end = ExtractAll(x);
   if (end == TStepEnd::Damaged) state.log.Write("extraction stopped: ", x.damage);
-  if (end == TStepEnd::Cancelled) state.log.Write("extraction stopped: the insert-disk prompt was cancelled");
+  if (end == TStepEnd::Cancelled) state.log.Write("extraction stopped: ", x.stopped);
   if (end == TStepEnd::Finished) state.log.Write("extraction: ", x.failures, " files failed");
   return {end, x.failures};
 }

@@ -18,6 +18,12 @@ class TBackend {
   // Serves the user until the program's own loop is asked to end; the forms
   // shown beside each other, such as the wizard, live in this loop.
   virtual void RunMessageLoop() = 0;
+  // The system window of a form or control; 0 while it has none.
+  virtual TNativeHandle Handle(const TControl& control) const = 0;
+  // A timer of the form was enabled, disabled or given another interval.
+  virtual void TimerChanged(TForm& form, TTimer& timer) = 0;
+  // The form is being destroyed; the backend forgets it.
+  virtual void Forget(TForm&) {}
 };
 
 }  // namespace orv::ui

@@ -27,6 +27,8 @@ class TWin32Backend : public TBackend {
   void RunModal(TForm& form) override;
   // Ends when the system's quit request arrives.
   void RunMessageLoop() override;
+  TNativeHandle Handle(const TControl& control) const override;
+  void TimerChanged(TForm& form, TTimer& timer) override;
 
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);
