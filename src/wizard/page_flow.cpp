@@ -74,7 +74,10 @@ void TWizard::ShowPageContent(TPageKind kind) {
       break;
     }
     case kReadyPage: ShowReadySummary(); break;
-    case kInstallingPage: window_.Label(TSlot::InstallingLabel).SetText(Message(5)); break;
+    case kInstallingPage:
+      window_.Label(TSlot::InstallingLabel).SetText(Message(5));
+      window_.Control(TSlot::BackButton).SetEnabled(false);
+      break;
     case kFinishPage: SetUpFinishPage(); break;
     default: break;
   }

@@ -163,6 +163,8 @@ void TWizard::SetUpShortcutBoxes() {
   CloseUpShortcutBoxes(desktop, startMenu, quickLaunch);
 }
 
+// Without the side picture the texts take its place, and the finish page's
+// options line up with them instead of standing where the picture ended.
 void TWizard::SetUpSideImage() {
   if (Settings().Flag(setting::SideImage)) return;
   window_.Control(TSlot::SideImage).Hide();
@@ -170,6 +172,9 @@ void TWizard::SetUpSideImage() {
     ui::TControl& label = window_.Control(slot);
     label.SetBounds(kWideLeft, label.Bounds().top, kWideWidth, label.Bounds().height);
   }
+  for (TSlot slot : {TSlot::LaunchCheck, TSlot::ReadmeCheck, TSlot::WebSiteCheck, TSlot::RestartNowRadio,
+                     TSlot::RestartLaterRadio})
+    window_.Control(slot).SetPosition(kWideLeft, window_.Control(slot).Bounds().top);
 }
 
 // A fixed destination or start-menu folder cannot be changed; the finish

@@ -133,9 +133,23 @@ TEST_F(WizardInstallTest, ACancelDuringTheRunLeavesNoHalfWrittenFile) {
 TEST_F(WizardInstallTest, ACancelAnsweredNoLetsTheRunFinish) {
   LargeFiles();
   Set(setting::FinishPage, "1");
-  CancelDuringTheRun([this] { return TemporaryFilesLeft(kFolder); }, os::kIdNo);
-  machine.ui.onMessageLoop = [this] { Click("nextButton"); };
+  Set(setting::LicencePage, "1");
+  bool backDuringTheRun = true, nextDuringTheRun = true;
+  CancelDuringTheRun(
+      [&] {
+        if (!TemporaryFilesLeft(kFolder)) return false;
+        backDuringTheRun = Find("backButton").Enabled();
+        nextDuringTheRun = Find("nextButton").Enabled();
+        return TemporaryFilesLeft(kFolder);
+      },
+      os::kIdNo);
+  machine.ui.onMessageLoop = [this] {
+    Click("nextButton");  // the licence page: install
+    Click("nextButton");  // finish
+  };
   EXPECT_EQ(RunProgram(), kExitFinished);
+  EXPECT_FALSE(backDuringTheRun) << "no way back during the installation";
+  EXPECT_FALSE(nextDuringTheRun);
   EXPECT_EQ(machine.process.messageBoxes.size(), 1u);
   EXPECT_EQ(Read("C:\\Program Files\\Maker\\Product\\last.txt"), Bytes("last"));
 }

@@ -189,13 +189,16 @@ TEST_F(WizardLayoutTest, CheckBoxCaptionsDoubleTheFirstAmpersand) {
   EXPECT_EQ(Caption(S::ReadyLabel), "Tom & Jerry & more");
 }
 
-TEST_F(WizardLayoutTest, WithoutTheSidePictureTheLargeTextsTakeItsPlace) {
+TEST_F(WizardLayoutTest, WithoutTheSidePictureTheTextsAndOptionsTakeItsPlace) {
   EveryPageOn();
   Set(setting::SideImage, "0");
   Start();
   EXPECT_FALSE(C(S::SideImage).Visible());
   EXPECT_EQ(C(S::LargeTitle).Bounds(), (ui::TRect{20, 16, 400, 56}));
   EXPECT_EQ(C(S::LargeText).Bounds(), (ui::TRect{20, 80, 400, 210}));
+  for (TSlot option : {S::LaunchCheck, S::ReadmeCheck, S::WebSiteCheck, S::RestartNowRadio, S::RestartLaterRadio})
+    EXPECT_EQ(C(option).Bounds().left, 20) << TWizardWindow::NameOf(option);
+  EXPECT_EQ(C(S::WebSiteCheck).Bounds().top, 198);
 }
 
 TEST_F(WizardLayoutTest, HeaderLabelsKeepTheirSizesWhereverTheSettingsPutThem) {

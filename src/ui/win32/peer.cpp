@@ -410,13 +410,16 @@ LRESULT TWin32Peer::Notify(const NMHDR& header) {
   return 0;
 }
 
+// A transparent control's parent clips its children, so nothing would show
+// beneath a control that paints no background: it paints its parent's colour
+// instead, and its text without a background of its own.
 HBRUSH TWin32Peer::ColorFor(HDC dc) const {
+  std::optional<TColor> color = control_.Transparent() ? std::nullopt : control_.Color();
+  if (!color && (control_.Transparent() || TakesParentColor(control_.Kind()))) color = InheritedColor(control_);
   if (control_.Transparent()) {
     SetBkMode(dc, TRANSPARENT);
-    return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+    color = color.value_or(kColorButtonFace);
   }
-  std::optional<TColor> color = control_.Color();
-  if (!color && TakesParentColor(control_.Kind())) color = InheritedColor(control_);
   if (!color) return nullptr;
   SetBkColor(dc, RgbOf(*color));
   return backend_.BrushOf(*color);

@@ -105,6 +105,7 @@ THandled OwnerMinimise(TWin32Peer& peer, TForm& form) {
   if (!owner) return {};
   peer.minimised = true;
   if (form.onMinimize) form.onMinimize();
+  ShowOwnedPopups(owner, FALSE);
   ShowWindow(owner, SW_MINIMIZE);
   return Answer(0);
 }
