@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
 """Clicks through an installer's wizard under Wine as a person would, with
 the project's automation driver, and saves a picture of every page and one
-contact sheet of them all.
+contact sheet of them all. Next on every page, the package's defaults kept.
 
   demo_wizard.py INSTALLER OUTPUT_FOLDER
 
 The run uses a fresh Wine prefix of its own under OUTPUT_FOLDER and leaves
-the pictures in OUTPUT_FOLDER/pages. Every page takes the package's defaults:
-on the start-menu page the first existing folder is picked, and the finish
-page's options stay as the package sets them. Exit code: the installer's."""
+the pictures in OUTPUT_FOLDER/pages. Exit code: the installer's."""
 
 import os
 import subprocess
@@ -66,9 +64,6 @@ def walk(w):
             break
         number += 1
         name = page_name(w, panel)
-        if panel == "startMenuPanel":
-            w.keys("startMenuList", 36)  # Home: the first folder, the new one inside it
-            time.sleep(0.5)
         shots.append(w.shot("%02d-%s" % (number, name)))
         if name == "finish":
             w.click("nextButton")
@@ -118,9 +113,15 @@ def catch_installing(w, number):
     return None
 
 
+# A font for the pictures' names under them; without one they go unnamed.
+LABEL_FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/wine/fonts/tahoma.ttf"]
+
+
 def contact_sheet(shots, target):
-    subprocess.run(["montage", "-label", "%t", *map(str, shots), "-tile", "4x", "-geometry", "+8+8",
-                    "-pointsize", "14", "-background", "#e8e8e8", str(target)], check=True)
+    fonts = [font for font in LABEL_FONTS if Path(font).exists()]
+    labels = ["-font", fonts[0], "-pointsize", "14", "-label", "%t"] if fonts else []
+    subprocess.run(["montage", *labels, *map(str, shots), "-tile", "4x", "-geometry", "+8+8",
+                    "-background", "#e8e8e8", str(target)], check=True)
     return target
 
 
