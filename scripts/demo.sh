@@ -2,6 +2,9 @@
 # The main job: builds the example installer from examples/ with the package
 # tool and installs it silently under Wine, then shows what it did: the
 # program's log, the files, the registry values, shortcuts and uninstall log.
+# Then it clicks through the same installer's wizard in a fresh prefix with
+# the automation driver, and leaves a picture of every page and a contact
+# sheet of them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -9,7 +12,7 @@ JOBS=${JOBS:-$(nproc)}
 bash scripts/setup.sh
 echo "== building the package tool and setup.exe"
 cmake --preset native >/dev/null && cmake --build --preset native -j"$JOBS" --target pkgtool >/dev/null
-cmake --preset windows >/dev/null && cmake --build --preset windows -j"$JOBS" --target setup >/dev/null
+cmake --preset windows >/dev/null && cmake --build --preset windows -j"$JOBS" --target setup orvdrive >/dev/null
 PKGTOOL=build/native/tools/pkgtool
 STUB=build/windows/src/app/setup.exe
 
@@ -70,4 +73,8 @@ print("   %d-byte header image, log %s" % (size, data[-2 - length:-2].decode("cp
 PY
 echo "== work folder after the run"
 if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst 2>/dev/null; then echo "   still there"; else echo "   removed"; fi
+
+echo "== the wizard, clicked through under Wine with the automation driver (Next on every page)"
+python3 scripts/demo_wizard.py "$INSTALLER" "$OUT/wizard"
+echo "   (open the contact sheet to see the whole wizard at a glance)"
 exit "$code"

@@ -12,6 +12,7 @@
 #include "app/setup_state.h"
 #include "app/switches.h"
 #include "format/setting_names.h"
+#include "app/wizard_session.h"
 
 namespace orv {
 
@@ -83,11 +84,7 @@ void ReadSettingsAndVariables(TSetupState& state, TRecordReader& reader) {
 }  // namespace
 
 void RunSetup(os::TOs services, ui::TBackend& ui) {
-  TDialogLanguageChooser chooser(ui);
-  RunSetup(services, chooser);
-}
-
-void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
+  TDialogLanguageChooser languageChooser(ui);
   const std::string commandLine = services.process.CommandLine();
   const auto words = SplitCommandLine(commandLine);
   if (IsTestMode(words)) {
@@ -111,10 +108,10 @@ void RunSetup(os::TOs services, TLanguageChooser& languageChooser) {
   ChooseLanguage(state);
   RunStartupChecks(state);
   state.log.Write("start-up done");
+  // Silent, no window appears: the installation runs at once, as the hidden
+  // wizard would run it.
   if (state.startup.silent) RunSilentInstallation(state);
-  // The wizard comes in a later stage: without it the start-up ends here as a
-  // finished run.
-  EndSetup(state, kExitFinished);
+  RunWizard(state, ui);
 }
 
 }  // namespace orv

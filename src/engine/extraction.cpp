@@ -35,8 +35,12 @@ struct TExtraction {
   std::vector<uint8_t> buffer;
   int failures = 0;
   std::string damage;      // what was found damaged, for the log
+  std::string stopped = "the insert-disk prompt was cancelled";  // why a cancel stopped it, for the log
   std::string lastFolder;  // the folder of the last file written
 };
+
+// How copying one file's record ended.
+enum class TCopied { Whole, Damaged, Cancelled };
 
 TStepEnd Damaged(TExtraction& extraction, std::string what) {
   extraction.damage = std::move(what);
@@ -50,30 +54,37 @@ TStepEnd ReaderDamaged(TExtraction& extraction, const TSource& reader) {
                         std::to_string(reader.ChunkOffset()));
 }
 
+// The user cancelled the run from the installing page.
+TStepEnd UserCancelled(TExtraction& extraction, std::string where) {
+  extraction.stopped = "cancelled by the user " + std::move(where);
+  return TStepEnd::Cancelled;
+}
+
 TStepEnd DiskEnd(TExtraction& extraction, TDiskResult result) {
   if (result == TDiskResult::Cancelled) return TStepEnd::Cancelled;
   return Damaged(extraction, "a disk ends before the file data it should hold");
 }
 
 // Reads one file's record (its length, then its bytes) and hands the bytes to
-// the writer, or drops them when there is none; false when the data is
-// damaged. A writer that failed takes no more, but the record is still read
-// to its end, so that the following files stay in step. A large file keeps
-// the window responsive while it is copied.
+// the writer, or drops them when there is none. A writer that failed takes no
+// more, but the record is still read to its end, so that the following files
+// stay in step. A large file keeps the window responsive while it is copied,
+// and a cancel from the window stops the copy at once.
 template <typename TSource>
-bool CopyRecord(TExtraction& extraction, TSource& reader, TTargetWriter* writer) {
+TCopied CopyRecord(TExtraction& extraction, TSource& reader, TTargetWriter* writer) {
   uint8_t lengthBytes[4];
-  if (!reader.Read(lengthBytes, sizeof lengthBytes)) return false;
+  if (!reader.Read(lengthBytes, sizeof lengthBytes)) return TCopied::Damaged;
   int64_t left = RecordLength(lengthBytes);
   std::vector<uint8_t>& buffer = extraction.buffer;
   while (left > 0) {
     const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
-    if (!reader.Read(buffer.data(), piece)) return false;
+    if (!reader.Read(buffer.data(), piece)) return TCopied::Damaged;
     if (writer) writer->Write(buffer.data(), piece);
     left -= static_cast<int64_t>(piece);
     extraction.progress.KeepResponsive();
+    if (extraction.progress.CancelRequested()) return TCopied::Cancelled;
   }
-  return true;
+  return TCopied::Whole;
 }
 
 struct TFileJob {
@@ -90,6 +101,10 @@ TFileJob PlanFile(TExtraction& extraction, int32_t index) {
   job.target = ExpandMacros(state, job.entry.target);
   job.decision = DecideReplace(state.os.files, job.target, job.entry.mode, job.entry.time, job.existing);
   return job;
+}
+
+std::string BetweenFiles(int32_t done, int32_t count) {
+  return "after " + std::to_string(done) + " of " + std::to_string(count) + " files";
 }
 
 // A target that names no file (empty, or a folder path) cannot be written;
@@ -136,8 +151,10 @@ template <typename TSource>
 TStepEnd WriteContent(TExtraction& extraction, TSource& reader, const TFileJob& job) {
   TTargetWriter writer(extraction.state.os.files, job.target);
   writer.Begin(job.entry.attributes);
-  if (!CopyRecord(extraction, reader, &writer)) {
+  const TCopied copied = CopyRecord(extraction, reader, &writer);
+  if (copied != TCopied::Whole) {
     writer.Abandon();
+    if (copied == TCopied::Cancelled) return UserCancelled(extraction, "while writing " + Quoted(job.target));
     return ReaderDamaged(extraction, reader);
   }
   const TWriteOutcome outcome = writer.Finish(job.entry.time, job.existing);
@@ -153,14 +170,18 @@ TStepEnd ExtractFromSingleBlock(TExtraction& extraction, TStream& setupFile, int
   if (!block.Ready()) return ReaderDamaged(extraction, block);
   TDecodeAhead reader(block, count);
   for (int32_t i = 0; i < count; ++i) {
+    if (extraction.progress.CancelRequested()) return UserCancelled(extraction, BetweenFiles(i, count));
     const TFileJob job = PlanFile(extraction, i);
     if (!Writes(job.decision) || !NamesAFile(job.target)) {
-      if (!CopyRecord(extraction, reader, nullptr)) return ReaderDamaged(extraction, reader);
+      const TCopied skipped = CopyRecord(extraction, reader, nullptr);
+      if (skipped == TCopied::Damaged) return ReaderDamaged(extraction, reader);
+      if (skipped == TCopied::Cancelled) return UserCancelled(extraction, BetweenFiles(i, count));
       NamesAFile(job.target) ? LogKept(extraction, job) : LogNoName(extraction, job);
       continue;
     }
     AnnounceFile(extraction, job.target);
-    if (WriteContent(extraction, reader, job) != TStepEnd::Finished) return TStepEnd::Damaged;
+    const TStepEnd end = WriteContent(extraction, reader, job);
+    if (end != TStepEnd::Finished) return end;
     extraction.progress.Step();
   }
   return TStepEnd::Finished;
@@ -206,6 +227,7 @@ TStepEnd ExtractFromFileBlocks(TExtraction& extraction, std::unique_ptr<TStream>
     return Damaged(extraction, "the block size list is shorter than the file list");
   TDiskSet disks(extraction.state, std::move(setupFile), extraction.owner);
   for (int32_t i = 0; i < count; ++i) {
+    if (extraction.progress.CancelRequested()) return UserCancelled(extraction, BetweenFiles(i, count));
     const TFileJob job = PlanFile(extraction, i);
     // Only the low 32 bits of a block size count.
     const auto blockSize = static_cast<uint32_t>(sizes[static_cast<size_t>(i)]);
@@ -241,7 +263,7 @@ TExtractionResult ExtractFiles(TRunContext& state, TProgress& progress, TInstall
   TExtraction extraction(state, progress, installed, owner);
   const TStepEnd end = ExtractAll(extraction);
   if (end == TStepEnd::Damaged) state.log.Write("extraction stopped: ", extraction.damage);
-  if (end == TStepEnd::Cancelled) state.log.Write("extraction stopped: the insert-disk prompt was cancelled");
+  if (end == TStepEnd::Cancelled) state.log.Write("extraction stopped: ", extraction.stopped);
   if (end == TStepEnd::Finished) state.log.Write("extraction: ", extraction.failures, " files failed");
   return {end, extraction.failures};
 }

@@ -20,9 +20,9 @@ struct TExtractionResult {
   int failures = 0;  // files that failed
 };
 
-// Damaged file data and a cancelled insert-disk prompt stop the extraction;
-// neither leaves a half-written file behind. owner owns the insert-disk
-// prompts.
+// Damaged file data, a cancelled insert-disk prompt and the user's cancel
+// from the installing page stop the extraction; none leaves a half-written
+// file behind. owner owns the insert-disk prompts.
 TExtractionResult ExtractFiles(TRunContext& state, TProgress& progress, TInstalledFiles& installed,
                                os::TWindow owner);
 

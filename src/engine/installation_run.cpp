@@ -98,26 +98,51 @@ int RegisterComponents(TStepContext& context) {
   return failures;
 }
 
+int RunCommandsBefore(TStepContext& context) { return RunCommandPhase(context, kBeforeInstallation); }
+int RunCommandsAfter(TStepContext& context) { return RunCommandPhase(context, kAfterInstallation); }
+
+// The phases after the extraction, in their order: each with its status
+// text (0 for none of the run's own) and the step that counts its failures.
+struct TPhase {
+  const char* name;
+  int status;
+  int (*run)(TStepContext&);
+};
+
+constexpr TPhase kPhasesAfterExtraction[] = {
+    {"folders", 0, CreateFolderEntries},
+    {"registry", kRegistryMessage, RunRegistryStep},
+    {"fonts", 0, RunFontStep},
+    {"shortcuts", kShortcutsMessage, RunShortcutStep},
+    {"uninstall log", 0, RunUninstallLogPhase},
+    {"INI entries", kIniMessage, RunIniStep},
+    {"components", 0, RegisterComponents},
+    {"commands after installation", 0, RunCommandsAfter},
+};
+
+// A cancel from the installing page takes effect between two phases, each
+// of which is whole; what was done stays done.
+bool CancelledAfter(TRunContext& state, const TProgress& progress, const char* phase) {
+  if (!progress.CancelRequested()) return false;
+  state.log.Write("installation stopped: cancelled by the user after the ", phase, " phase");
+  return true;
+}
+
 // The steps from the commands before installation to those after it; counts
-// the items that failed. Damaged file data or a cancelled disk prompt stops
-// the run after the extraction.
+// the items that failed. Damaged file data, a cancelled disk prompt or the
+// user's cancel stops the run.
 TStepEnd ChangeTheMachine(TStepContext& context, TProgress& progress, os::TWindow owner, int& failures) {
   TRunContext& state = context.state;
-  failures = RunCommandPhase(context, kBeforeInstallation);
+  failures = RunCommandsBefore(context);
+  if (CancelledAfter(state, progress, "commands before installation")) return TStepEnd::Cancelled;
   const TExtractionResult extracted = ExtractFiles(state, progress, context.installedFiles, owner);
   failures += extracted.failures;
   if (extracted.end != TStepEnd::Finished) return extracted.end;
-  failures += CreateFolderEntries(context);
-  progress.ShowStatus(state.Message(kRegistryMessage));
-  failures += RunRegistryStep(context);
-  failures += RunFontStep(context);
-  progress.ShowStatus(state.Message(kShortcutsMessage));
-  failures += RunShortcutStep(context);
-  failures += RunUninstallLogPhase(context);
-  progress.ShowStatus(state.Message(kIniMessage));
-  failures += RunIniStep(context);
-  failures += RegisterComponents(context);
-  failures += RunCommandPhase(context, kAfterInstallation);
+  for (const TPhase& phase : kPhasesAfterExtraction) {
+    if (phase.status) progress.ShowStatus(state.Message(phase.status));
+    failures += phase.run(context);
+    if (CancelledAfter(state, progress, phase.name)) return TStepEnd::Cancelled;
+  }
   return TStepEnd::Finished;
 }
 
@@ -142,6 +167,10 @@ TRunResult RunInstallation(TRunContext& state, TInstallPage* page) {
   TProgress progress(state.os.process, state.log, page);
   progress.SetMaximum(settings.Integer(setting::ProgressSteps));
   if (!VerifySettingsChecksum(state) || !VerifyFileData(state)) return {TRunOutcome::Damaged, 0};
+  if (progress.CancelRequested()) {
+    state.log.Write("installation stopped: cancelled by the user before any change");
+    return {TRunOutcome::Cancelled, 0};
+  }
   state.log.Write("installation: destination ", Quoted(state.destinationFolder), ", ",
                   settings.Integer(setting::FileCount), " files");
   const TInitialChoices initialChoices(settings);

@@ -14,7 +14,7 @@ enum class TRunOutcome {
   Finished,     // every item went in
   ItemsFailed,  // finished, but some items failed (the install log names them)
   Damaged,      // the package is damaged; nothing was changed after the damage was found
-  Cancelled,    // the user cancelled an insert-disk prompt
+  Cancelled,    // the user cancelled: an insert-disk prompt, or the installing page's Cancel
 };
 
 struct TRunResult {

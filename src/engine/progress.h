@@ -25,6 +25,8 @@ class TInstallPage {
   virtual void SetProgressPosition(int32_t position) = 0;
   virtual os::TWindow Window() = 0;
   virtual const TWizardChoices& Choices() = 0;
+  // The user asked to stop; the run stops at its next safe point.
+  virtual bool CancelRequested() { return false; }
 };
 
 class TProgress : public TStepProgress {
@@ -60,6 +62,8 @@ class TProgress : public TStepProgress {
   void Step() override;
   // Sets the bar to full, whatever the count of steps was.
   void Fill();
+  // The user asked the installing page to stop the run.
+  bool CancelRequested() const { return page_ && page_->CancelRequested(); }
   void PumpMessages();
 
   int32_t Position() const { return position_; }

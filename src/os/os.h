@@ -67,6 +67,15 @@ class TFileSystem {
   virtual bool RemoveFolder(const std::string& path) = 0;
   // Names (not paths) of the files directly inside a folder.
   virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
+  // Names of the folders directly inside a folder ("." and ".." left out),
+  // in the order the file system gives them.
+  virtual std::vector<std::string> ListFolders(const std::string& folder) = 0;
+  // The bytes free to the user on the volume that holds an existing folder,
+  // which may be a drive's root, a folder on a network share or a folder
+  // another volume is mounted on; false when it cannot be asked (no such
+  // folder, a drive without its medium). Never shows the system's
+  // "insert a disk" box.
+  virtual bool FreeSpace(const std::string& folder, int64_t& bytes) = 0;
   // The user's temporary folder, as the system gives it.
   virtual std::string TempPath() = 0;
   // Full path of the running program's own file.
@@ -260,6 +269,11 @@ class TSystem : public TClock {
   // A special folder by its CSIDL number (the shell's identifier, such as 38
   // for Program Files); empty when the system has no such folder.
   virtual std::string SpecialFolder(int csidl) = 0;
+  // The system's folder dialog, owned by owner, with the prompt above the
+  // tree, opening on folder and offering file-system folders only. True and
+  // the chosen folder in folder; false, and folder unchanged, when the user
+  // cancelled or the dialog could not be shown.
+  virtual bool BrowseForFolder(TWindow owner, const std::string& prompt, std::string& folder) = 0;
 };
 
 // A shell link (.lnk file) as the installation describes it.

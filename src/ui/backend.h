@@ -22,6 +22,12 @@ class TBackend {
   // long work calls it between its steps. A handler's error comes out of
   // this call.
   virtual void PumpPendingMessages() = 0;
+  // The system window of a form or control; 0 while it has none.
+  virtual TNativeHandle Handle(const TControl& control) const = 0;
+  // A timer of the form was enabled, disabled or given another interval.
+  virtual void TimerChanged(TForm& form, TTimer& timer) = 0;
+  // The form is being destroyed; the backend forgets it.
+  virtual void Forget(TForm&) {}
 };
 
 }  // namespace orv::ui

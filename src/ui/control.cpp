@@ -118,6 +118,11 @@ bool TControl::Usable() const {
   return true;
 }
 
+void TControl::SetFocus() {
+  Form().NoteFocus(this);
+  Changed(TProperty::Focus);
+}
+
 void TControl::Click() {
   if (onClick) onClick();
 }

@@ -44,6 +44,7 @@ enum class TProperty {
   Progress,
   Style,  // a look that is not a property of its own, such as the default button's frame
   Repaint,
+  Focus,
 };
 
 // A backend's counterpart of one control, such as a window. It goes with its
@@ -130,6 +131,9 @@ class TControl {
 
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+
+  // Gives the control the keyboard focus; its form remembers it.
+  void SetFocus();
 
   // Places the children aligned to the bottom edge, in creation order from
   // the bottom up, over the full width.

@@ -86,6 +86,21 @@ void TEdit::StoreUserText(std::string text) {
 
 TRichEdit::TRichEdit(TControl* parent) : TEdit(TControlKind::RichEdit, parent) {}
 
+void TRichEdit::SetText(std::string rtf) { SetDocument(rtf, false); }
+
+void TRichEdit::SetPlainText(std::string text) { SetDocument(text, true); }
+
+// A change of kind alone is a change too: the same text reads differently.
+void TRichEdit::SetDocument(const std::string& text, bool plain) {
+  const bool kindChanged = plain != plain_;
+  plain_ = plain;
+  if (text != Text()) {
+    TEdit::SetText(text);
+  } else if (kindChanged) {
+    Changed(TProperty::Text);
+  }
+}
+
 void TItemList::AddItem(std::string item) {
   items_.push_back(std::move(item));
   Changed(TProperty::Items);
@@ -121,6 +136,11 @@ TComboList::TComboList(TControl* parent) : TItemList(TControlKind::ComboList, pa
 
 TListView::TListView(TControl* parent) : TItemList(TControlKind::ListView, parent) {
   SetTabStop(true);
+}
+
+void TListView::SetTextColor(TColor color) {
+  textColor_ = color;
+  Changed(TProperty::Color);
 }
 
 void TProgressBar::SetRange(int min, int max) {

@@ -2,6 +2,7 @@
 // beyond what every control has.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,16 +127,23 @@ class TEdit : public TControl {
   bool bordered_ = true;
 };
 
-// An edit that shows a rich-text document: its text is the RTF source.
+// An edit that shows a rich-text document: its text is the RTF source, or
+// plain text when it was set as such.
 class TRichEdit : public TEdit {
  public:
   explicit TRichEdit(TControl* parent);
+  void SetText(std::string rtf) override;
+  void SetPlainText(std::string text);
+  bool PlainText() const { return plain_; }
   // The arrow cursor instead of the text cursor, for documents only read.
   bool ArrowCursor() const { return arrowCursor_; }
   void SetArrowCursor(bool arrow) { arrowCursor_ = arrow; }
 
  private:
+  void SetDocument(const std::string& text, bool plain);
+
   bool arrowCursor_ = false;
+  bool plain_ = false;
 };
 
 // The items and the current one of a list the user picks from.
@@ -173,6 +181,9 @@ class TListView : public TItemList {
   void AddColumn(int width) { columns_.push_back(width); }
   bool ColumnHeaders() const { return headers_; }
   void SetColumnHeaders(bool shown) { headers_ = shown; }
+  // The items' text colour; none means the system's.
+  std::optional<TColor> TextColor() const { return textColor_; }
+  void SetTextColor(TColor color);
 
   // Raised when a key is released while the list has the focus.
   std::function<void()> onKeyUp;
@@ -180,6 +191,7 @@ class TListView : public TItemList {
  private:
   std::vector<int> columns_;
   bool headers_ = true;
+  std::optional<TColor> textColor_;
 };
 
 class TProgressBar : public TControl {

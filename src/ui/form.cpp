@@ -28,7 +28,10 @@ TForm::TForm(TBackend& backend, TStyle style) : TControl(TControlKind::Form, nul
 
 // The windows go first: while they are destroyed, the system may still ask
 // the form's handlers, which must be there to answer.
-TForm::~TForm() { DestroyTree(); }
+TForm::~TForm() {
+  DestroyTree();
+  backend_.Forget(*this);
+}
 
 void TForm::SetVisible(bool visible) {
   if (visible && !Peer()) backend_.Realise(*this);
@@ -58,6 +61,14 @@ bool TForm::Close() {
   inModalRun_ = false;
   Hide();
   return true;
+}
+
+TNativeHandle TForm::Handle() const { return backend_.Handle(*this); }
+
+TTimer& TForm::AddTimer(unsigned interval) {
+  timers_.push_back(std::make_unique<TTimer>(*this, static_cast<int>(timers_.size()) + 1));
+  timers_.back()->SetInterval(interval);
+  return *timers_.back();
 }
 
 TButton* TForm::DefaultButton() { return UsableButton(*this, &TButton::IsDefault); }

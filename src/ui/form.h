@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "ui/control.h"
 #include "ui/controls.h"
+#include "ui/timer.h"
 
 namespace orv::ui {
 
@@ -29,6 +32,23 @@ class TForm : public TControl {
   // Centred on the screen whenever it is shown, instead of at its position.
   bool Centred() const { return centred_; }
   void SetCentred(bool centred) { centred_ = centred; }
+  // The system window that owns this one, such as the application's own
+  // window with the taskbar button: the form then has no button of its own,
+  // and minimising it minimises the owner with everything it owns. Set
+  // before the form is first shown.
+  TNativeHandle Owner() const { return owner_; }
+  void SetOwner(TNativeHandle owner) { owner_ = owner; }
+  // The form's own system window, to own message boxes; 0 before it is real.
+  TNativeHandle Handle() const;
+
+  // A timer of the form, disabled until the program enables it; it lives as
+  // long as the form.
+  TTimer& AddTimer(unsigned interval);
+  const std::vector<std::unique_ptr<TTimer>>& Timers() const { return timers_; }
+
+  // The control that last took the keyboard focus through the program.
+  TControl* Focused() const { return focused_; }
+  void NoteFocus(TControl* control) { focused_ = control; }
 
   // Showing a form for the first time makes it real through the backend.
   void SetVisible(bool visible) override;
@@ -56,6 +76,9 @@ class TForm : public TControl {
  private:
   TBackend& backend_;
   TStyle style_;
+  TNativeHandle owner_ = 0;
+  std::vector<std::unique_ptr<TTimer>> timers_;
+  TControl* focused_ = nullptr;
   bool centred_ = true;
   bool inModalRun_ = false;
   int modalResult_ = kResultNone;

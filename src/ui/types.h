@@ -7,6 +7,10 @@
 
 namespace orv::ui {
 
+// A window of the system (an HWND on Windows), opaque to the program; 0 for
+// none. Message boxes and the system's dialogs take it as their owner.
+using TNativeHandle = std::uintptr_t;
+
 struct TRect {
   int left = 0, top = 0, width = 0, height = 0;
   int Right() const { return left + width; }

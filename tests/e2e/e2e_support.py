@@ -165,7 +165,12 @@ def wait_for(condition, timeout=10.0, interval=0.1):
 
 
 # Installers.
-def build_installer(folder, items, product="E2E Product", name="installer.exe"):
+# Settings that leave the wizard no page to click through but the installing
+# page: an installer started without /S installs at once and ends.
+NO_WIZARD_PAGES = {"30": 0, "84": 0, "111": 0, "112": 0, "113": 0, "114": 0, "115": 0, "116": 0}
+
+
+def build_installer(folder, items, product="E2E Product", name="installer.exe", settings=None):
     """Writes each item's content to a source file, builds an installer from
     them with the package tool and returns its path. items: [(kind, bytes)]."""
     require(PKGTOOL, SETUP_EXE)
@@ -177,7 +182,7 @@ def build_installer(folder, items, product="E2E Product", name="installer.exe"):
         source.write_bytes(content)
         manifest_items.append({"kind": kind, "source": source.name})
     manifest = folder / "manifest.json"
-    manifest.write_text(json.dumps({"product": product, "items": manifest_items}))
+    manifest.write_text(json.dumps({"product": product, "items": manifest_items, "settings": settings or {}}))
     output = folder / name
     subprocess.run([str(PKGTOOL), "build", str(manifest), str(SETUP_EXE), str(output)], check=True,
                    capture_output=True)

@@ -42,7 +42,7 @@ class StartupTest(unittest.TestCase):
         cls.session = e2e.WineSession("startup")
         cls.addClassCleanup(cls.session.close)
         cls.host_dir = cls.session.dir / "host"
-        cls.installer = e2e.build_installer(cls.host_dir, ITEMS)
+        cls.installer = e2e.build_installer(cls.host_dir, ITEMS, settings=e2e.NO_WIZARD_PAGES)
         cls.temp = cls.session.temp_folder()
         cls.work_folder = str(PureWindowsPath(cls.temp) / "$inst")
 

@@ -49,13 +49,14 @@ class StartupChecksTest(unittest.TestCase):
     # Installers and runs.
     def place(self, manifest):
         """Builds an installer from the manifest (product and a licence item
-        added) and places it in the prefix."""
+        added, no wizard page to click through) and places it in the prefix."""
         StartupChecksTest.builds += 1
         folder = self.host_dir / ("build%d" % self.builds)
         folder.mkdir(parents=True, exist_ok=True)
         (folder / "licence.rtf").write_bytes(b"{\\rtf1 licence}")
         whole = {"product": "E2E Product", "items": [{"kind": 15, "source": "licence.rtf"}]}
         whole.update(manifest)
+        whole["settings"] = dict(e2e.NO_WIZARD_PAGES, **manifest.get("settings", {}))
         (folder / "manifest.json").write_text(json.dumps(whole))
         output = folder / "setup.exe"
         subprocess.run([str(e2e.PKGTOOL), "build", str(folder / "manifest.json"), str(e2e.SETUP_EXE),

@@ -63,7 +63,8 @@ class StartupSequenceTest : public ::testing::Test {
 TEST_F(StartupSequenceTest, APlainPackageShowsItsTitleAndEndsFinished) {
   EXPECT_EQ(Run(""), kExitFinished);
   EXPECT_EQ(machine.process.applicationTitle, "Product 1.0 Installation");
-  EXPECT_TRUE(machine.process.applicationWindowShown);
+  ASSERT_FALSE(machine.process.applicationWindowShows.empty());
+  EXPECT_TRUE(machine.process.applicationWindowShows.front()) << "the taskbar button comes first";
   EXPECT_TRUE(machine.process.messageBoxes.empty());
   EXPECT_EQ(machine.ui.modalRuns, 0) << "one language: no dialog";
   EXPECT_FALSE(WorkFolderExists());
@@ -77,9 +78,10 @@ TEST_F(StartupSequenceTest, SilentModeHidesTheApplicationWindow) {
   };
   for (const auto& c : cases) {
     package.record.settings.Set(110, c.setting110);
-    machine.process.applicationWindowShown = c.silent;  // the opposite of what must follow
+    machine.process.applicationWindowShows.clear();
     EXPECT_EQ(Run(c.arguments), kExitFinished) << c.arguments;
-    EXPECT_EQ(machine.process.applicationWindowShown, !c.silent) << '"' << c.setting110 << "\" " << c.arguments;
+    ASSERT_FALSE(machine.process.applicationWindowShows.empty());
+    EXPECT_EQ(machine.process.applicationWindowShows.front(), !c.silent) << '"' << c.setting110 << "\" " << c.arguments;
   }
 }
 
@@ -92,7 +94,13 @@ TEST_F(StartupSequenceTest, ASilentRunOfAPasswordPackageEndsAtOnceAndQuietly) {
   EXPECT_FALSE(WorkFolderExists());
   EXPECT_TRUE(Logged("silent mode refused"));
   EXPECT_FALSE(Logged("2X<")) << "the password digest stays out of the log";
-  // Not silent, the same package goes on (to the password page, later).
+  // Not silent, the same package goes on to the password page, where the
+  // user types the password and installs.
+  machine.ui.onMessageLoop = [&] {
+    ui::TForm& wizard = *machine.ui.FindForm("wizard");
+    ui::headless::Type(static_cast<ui::TEdit&>(*wizard.Find("passwordEdit")), "abc");
+    ui::headless::Click(*wizard.Find("nextButton"));
+  };
   EXPECT_EQ(Run(""), kExitFinished);
 }
 

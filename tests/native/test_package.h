@@ -10,6 +10,7 @@
 #include "format/digest.h"
 #include "format/block_writer.h"
 #include "format/layout.h"
+#include "format/setting_names.h"
 #include "format/setup_record.h"
 
 namespace orv::test {
@@ -27,6 +28,12 @@ struct TTestPackage {
     // which allows every class but Windows 95; a silent run installs nothing
     // but its files (no uninstall log, no components).
     for (int i : {1, 2, 20, 56, 85, 99, 100, 103, 110}) record.settings.Set(i, "0");
+    // No wizard page to click through but the installing page, and no finish
+    // action: a run without a silent switch installs at once and ends.
+    for (int i : {setting::WelcomePage, setting::LicencePage, setting::InformationPage, setting::DestinationPage,
+                  setting::StartMenuPage, setting::ShortcutsPage, setting::ReadyPage, setting::FinishPage,
+                  setting::OfferLaunch, setting::OfferReadme, setting::OfferWebSite, setting::OfferRestart})
+      record.settings.Set(i, "0");
     record.settings.Set(61, "509");
     record.settings.Set(65, "Product 1.0 Installation");
     record.lists[kSectionLanguages].Texts() = {"English", "1033", "", ""};

@@ -45,17 +45,20 @@ TSimFileSystem::TSimFileSystem(fs::path root) : root_(std::move(root)) {}
 
 fs::path TSimFileSystem::HostPath(const std::string& windowsPath) const {
   std::string path = windowsPath;
-  const bool absolute = path.size() >= 2 && path[1] == ':';
+  const bool network = path.rfind("\\\\", 0) == 0;
+  const bool absolute = network || (path.size() >= 2 && path[1] == ':');
   if (!absolute) path = currentFolder + path;
   auto parts = SplitComponents(path);
-  fs::path host = root_;
+  // A network path's top is the host folder UNC; a drive's is its letter.
+  const fs::path top = network ? root_ / "UNC" : root_;
+  fs::path host = top;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (parts[i] == ".") continue;
     if (parts[i] == "..") {
-      if (host != root_ && host.parent_path() != root_) host = host.parent_path();
+      if (host != top && host.parent_path() != top) host = host.parent_path();
       continue;
     }
-    const std::string name = i == 0 ? UpperAscii(parts[i].substr(0, 1)) : parts[i];
+    const std::string name = i == 0 && !network ? UpperAscii(parts[i].substr(0, 1)) : parts[i];
     host = Component(host, name);
   }
   return host;
@@ -114,6 +117,42 @@ std::vector<std::string> TSimFileSystem::ListFiles(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(HostPath(folder), ec))
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   return names;
+}
+
+std::vector<std::string> TSimFileSystem::ListFolders(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(HostPath(folder), ec))
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+namespace {
+
+// The root of the volume a path lies on, upper-cased: "C:\\" or
+// "\\\\SERVER\\SHARE\\".
+std::string VolumeRoot(const std::string& path) {
+  if (path.rfind("\\\\", 0) != 0) return UpperAscii(path.substr(0, 2)) + "\\";
+  const auto parts = SplitComponents(path);
+  std::string root = "\\\\";
+  for (size_t i = 0; i < parts.size() && i < 2; ++i) root += UpperAscii(parts[i]) + "\\";
+  return root;
+}
+
+constexpr int64_t kPlentyFree = int64_t{1} << 40;
+
+}  // namespace
+
+bool TSimFileSystem::FreeSpace(const std::string& folder, int64_t& bytes) {
+  freeSpaceQueries.push_back(folder);
+  if (!FolderExists(folder)) return false;
+  const auto found = volumeFreeSpace.find(VolumeRoot(folder));
+  if (found != volumeFreeSpace.end()) {
+    bytes = found->second;
+  } else {
+    bytes = freeBytes >= 0 ? freeBytes : kPlentyFree;
+  }
+  return true;
 }
 
 void TSimFileSystem::WriteFile(const std::string& path, const std::vector<uint8_t>& data) {

@@ -18,8 +18,9 @@
 
 namespace orv::sim {
 
-// Maps "C:\a\b" to <root>/C/a/b. Letter case of existing components is
-// ignored, as on Windows.
+// Maps "C:\a\b" to <root>/C/a/b and a network path "\\server\share\a" to
+// <root>/UNC/server/share/a. Letter case of existing components is ignored,
+// as on Windows.
 class TSimFileSystem : public os::TFileSystem {
  public:
   explicit TSimFileSystem(std::filesystem::path root);
@@ -31,6 +32,11 @@ class TSimFileSystem : public os::TFileSystem {
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::vector<std::string> ListFiles(const std::string& folder) override;
+  std::vector<std::string> ListFolders(const std::string& folder) override;
+  // Free space by volume: the volume's root ("C:\" or "\\server\share\",
+  // any letter case) in volumeFreeSpace, else freeBytes when it is set, else
+  // plenty.
+  bool FreeSpace(const std::string& folder, int64_t& bytes) override;
   std::string TempPath() override { return tempPath; }
   std::string ModulePath() override { return modulePath; }
   std::string WindowsFolder() override { return windowsFolder; }
@@ -69,6 +75,9 @@ class TSimFileSystem : public os::TFileSystem {
   // New files cannot be moved while open (as on a system without the call):
   // they are moved by name after closing.
   bool refuseOpenMoves = false;
+  std::map<std::string, int64_t> volumeFreeSpace;
+  // The folders FreeSpace was asked about, in order.
+  std::vector<std::string> freeSpaceQueries;
 
  private:
   std::filesystem::path root_;
@@ -97,7 +106,10 @@ class TSimProcess : public os::TProcess {
   os::TWindow ApplicationWindow() override { return kApplicationWindow; }
   static constexpr os::TWindow kApplicationWindow = 0xA990;
   void SetApplicationTitle(const std::string& title) override { applicationTitle = title; }
-  void ShowApplicationWindow(bool show) override { applicationWindowShown = show; }
+  void ShowApplicationWindow(bool show) override {
+    applicationWindowShown = show;
+    applicationWindowShows.push_back(show);
+  }
   void PumpMessages() override;
   // Sleeping moves the clock on; tests move it too.
   void Sleep(unsigned milliseconds) override {
@@ -113,6 +125,7 @@ class TSimProcess : public os::TProcess {
   std::string commandLine = "setup.exe";
   std::string applicationTitle = "*";
   bool applicationWindowShown = false;
+  std::vector<bool> applicationWindowShows;  // every show (true) and hide (false), in order
   int pumps = 0;
   uint32_t ticks = 0;
   uint32_t ticksPerQuery = 0;  // the clock moves on this much at each reading, as work takes time

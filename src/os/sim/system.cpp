@@ -57,6 +57,14 @@ std::string TSimSystem::DisplayName(const std::string& path) {
   return LongFileName(path, name) ? name : std::string();
 }
 
+bool TSimSystem::BrowseForFolder(os::TWindow owner, const std::string& prompt, std::string& folder) {
+  browseCalls.push_back({owner, prompt, folder});
+  if (browseAnswers.empty()) return false;
+  folder = browseAnswers.front();
+  browseAnswers.pop_front();
+  return true;
+}
+
 bool TSimSystem::ShellOpen(os::TWindow owner, const std::string& target) {
   shellOpened.push_back(target);
   return true;

@@ -3,6 +3,7 @@
 // close requests, shell names of paths, and a fixed clock.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ class TSimSystem : public os::TSystem {
   std::string UserName() override { return userName; }
   std::string ComputerName() override { return computerName; }
   std::string SpecialFolder(int csidl) override;
+  // The folder dialog: records the call and gives the next answer; with
+  // none left the user cancels.
+  bool BrowseForFolder(os::TWindow owner, const std::string& prompt, std::string& folder) override;
 
   uint32_t version = kVersionXp;
   uint16_t userLanguage = 1033;
@@ -70,6 +74,13 @@ class TSimSystem : public os::TSystem {
   os::TLocalTime localTime{2024, 5, 17, 9, 30, 15, 250};
   std::string userName = "user";
   std::string computerName = "SIMPC";
+  struct TBrowseCall {
+    os::TWindow owner;
+    std::string prompt;
+    std::string folder;  // the folder it opened on
+  };
+  std::vector<TBrowseCall> browseCalls;
+  std::deque<std::string> browseAnswers;  // folders the user picks, in order
   // Special folders by CSIDL number; a number missing here has no folder.
   std::map<int, std::string> specialFolders = DefaultSpecialFolders();
 

@@ -1,6 +1,8 @@
 #include "os/win32/file_system.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "os/win32/file_stream.h"
 
@@ -62,6 +64,35 @@ std::string FillString(TFill fill) {
   return std::string();
 }
 
+// Asking a drive without its medium (a floppy, a card reader) would make the
+// system ask the user to insert one; the program asks quietly instead.
+class TQuietErrors {
+ public:
+  TQuietErrors() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+  ~TQuietErrors() { SetErrorMode(previous_); }
+  TQuietErrors(const TQuietErrors&) = delete;
+  TQuietErrors& operator=(const TQuietErrors&) = delete;
+
+ private:
+  UINT previous_;
+};
+
+bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// The names of a folder's files, or of its folders.
+std::vector<std::string> ListEntries(const std::string& folder, bool folders) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(os::JoinPath(folder, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolder == folders && !IsDotEntry(found.cFileName)) names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
 }  // namespace
 
 std::unique_ptr<TStream> TWin32FileSystem::Open(const std::string& path, os::TOpenMode mode) {
@@ -76,6 +107,7 @@ bool TWin32FileSystem::FileExists(const std::string& path) {
 }
 
 bool TWin32FileSystem::FolderExists(const std::string& path) {
+  const TQuietErrors quiet;
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -91,15 +123,22 @@ bool TWin32FileSystem::RemoveFolder(const std::string& path) {
 }
 
 std::vector<std::string> TWin32FileSystem::ListFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(os::JoinPath(folder, "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
+  return ListEntries(folder, false);
+}
+
+std::vector<std::string> TWin32FileSystem::ListFolders(const std::string& folder) {
+  return ListEntries(folder, true);
+}
+
+// The volume's total free bytes. Any folder will do, also a share or a
+// mounted folder, as long as it ends in a backslash.
+bool TWin32FileSystem::FreeSpace(const std::string& folder, int64_t& bytes) {
+  const TQuietErrors quiet;
+  const std::string path = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+  ULARGE_INTEGER available, total, free;
+  if (!GetDiskFreeSpaceExA(path.c_str(), &available, &total, &free)) return false;
+  bytes = static_cast<int64_t>(std::min<ULONGLONG>(free.QuadPart, INT64_MAX));
+  return true;
 }
 
 std::string TWin32FileSystem::TempPath() {

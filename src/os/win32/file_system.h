@@ -20,6 +20,8 @@ class TWin32FileSystem : public os::TFileSystem {
   bool CreateFolder(const std::string& path) override;
   bool RemoveFolder(const std::string& path) override;
   std::vector<std::string> ListFiles(const std::string& folder) override;
+  std::vector<std::string> ListFolders(const std::string& folder) override;
+  bool FreeSpace(const std::string& folder, int64_t& bytes) override;
   std::string TempPath() override;
   std::string ModulePath() override;
   // File details (file_details.cpp).

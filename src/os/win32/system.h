@@ -23,6 +23,8 @@ class TWin32System : public os::TSystem {
   std::string UserName() override;
   std::string ComputerName() override;
   std::string SpecialFolder(int csidl) override;
+  // The folder dialog (folder_dialog.cpp).
+  bool BrowseForFolder(os::TWindow owner, const std::string& prompt, std::string& folder) override;
 };
 
 }  // namespace orv::win32

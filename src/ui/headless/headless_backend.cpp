@@ -20,6 +20,24 @@ void THeadlessBackend::RunModal(TForm& form) {
     throw std::logic_error("modal form \"" + form.Text() + "\" still open after the user left it");
 }
 
+void THeadlessBackend::Forget(TForm& form) { std::erase(forms, &form); }
+
+TForm* THeadlessBackend::FindForm(const std::string& name) const {
+  for (TForm* form : forms)
+    if (form->Name() == name) return form;
+  return nullptr;
+}
+
+TNativeHandle THeadlessBackend::Handle(const TControl& control) const {
+  return reinterpret_cast<TNativeHandle>(&control);
+}
+
+bool Tick(TTimer& timer) {
+  if (!timer.Enabled()) return false;
+  if (timer.onTimer) timer.onTimer();
+  return true;
+}
+
 bool Click(TControl& control) {
   if (!TakesInput(control)) return false;
   control.Click();

@@ -16,7 +16,8 @@ namespace orv::ui::headless {
 class THeadlessBackend : public TBackend {
  public:
   void ControlAdded(TControl&) override {}
-  void Realise(TForm&) override {}
+  void Realise(TForm& form) override { forms.push_back(&form); }
+  void Forget(TForm& form) override;
   // Hands the form to onModal, the test's stand-in for the user. A form still
   // open afterwards would wait for ever on a real screen; here it is a fault
   // of the test or of the form, and throws.
@@ -38,7 +39,20 @@ class THeadlessBackend : public TBackend {
   std::function<void()> onPump;
   // How many modal runs there were.
   int modalRuns = 0;
+  // The forms shown so far that still exist, in the order first shown.
+  std::vector<TForm*> forms;
+  // The existing form of that name; nullptr when there is none.
+  TForm* FindForm(const std::string& name) const;
+
+  // A made-up handle per control, the same for the control's whole life, so
+  // that tests can tell which window owned a message box.
+  TNativeHandle Handle(const TControl& control) const override;
+  void TimerChanged(TForm&, TTimer&) override {}
 };
+
+// Runs the timer's handler as its interval passing would, when it is
+// enabled; true when it ran.
+bool Tick(TTimer& timer);
 
 // The user's actions. Each returns false, and changes nothing, when a user
 // could not do it: the control or its form is hidden, or it is disabled.

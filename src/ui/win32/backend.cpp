@@ -82,7 +82,23 @@ void TWin32Backend::ControlAdded(TControl& control) {
 }
 
 void TWin32Backend::Realise(TForm& form) {
-  if (!form.Peer()) RealiseTree(form, nullptr);
+  if (form.Peer()) return;
+  RealiseTree(form, nullptr);
+  for (auto& timer : form.Timers()) TimerChanged(form, *timer);
+}
+
+TNativeHandle TWin32Backend::Handle(const TControl& control) const {
+  return reinterpret_cast<TNativeHandle>(WindowOf(control));
+}
+
+// The form's window carries its timers; until it is real they wait.
+void TWin32Backend::TimerChanged(TForm& form, TTimer& timer) {
+  HWND window = WindowOf(form);
+  if (!window) return;
+  if (timer.Enabled())
+    SetTimer(window, static_cast<UINT_PTR>(timer.Id()), timer.Interval(), nullptr);
+  else
+    KillTimer(window, static_cast<UINT_PTR>(timer.Id()));
 }
 
 void TWin32Backend::RealiseTree(TControl& control, HWND parent) {

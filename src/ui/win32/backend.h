@@ -29,6 +29,8 @@ class TWin32Backend : public TBackend {
   void RunMessageLoop() override;
   // Leaves the quit request for the loop that runs later.
   void PumpPendingMessages() override;
+  TNativeHandle Handle(const TControl& control) const override;
+  void TimerChanged(TForm& form, TTimer& timer) override;
 
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);

@@ -113,6 +113,9 @@ void TWin32Peer::Create(HWND parent) {
   const TWindowKind kind = WindowKindOf(control_);
   const TRect& bounds = control_.Bounds();
   const auto id = parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.NextId())) : nullptr;
+  // A form's parent window is its owner, when it has one.
+  if (!parent && control_.Kind() == TControlKind::Form)
+    parent = reinterpret_cast<HWND>(static_cast<const TForm&>(control_).Owner());
   const std::string caption = control_.Kind() == TControlKind::RichEdit ? "" : control_.Text();
   HWND window = CreateWindowExA(kind.exStyle, kind.className, caption.c_str(), kind.style, bounds.left,
                                 bounds.top, bounds.width, bounds.height, parent, id,
@@ -130,6 +133,7 @@ void TWin32Peer::Initialise() {
       break;
     case TControlKind::ListView:
       AddColumns(window_.Get(), static_cast<TListView&>(control_));
+      ApplyColorToListView();
       ApplyItems();
       break;
     case TControlKind::ComboList:
@@ -168,9 +172,11 @@ void TWin32Peer::Update(TProperty property) {
     case TProperty::Style: return ApplyStyle();
     case TProperty::Color:
       ApplyColorToRichEdit();
+      ApplyColorToListView();
       InvalidateRect(window_.Get(), nullptr, TRUE);
       return;
     case TProperty::Repaint: InvalidateRect(window_.Get(), nullptr, TRUE); return;
+    case TProperty::Focus: ::SetFocus(window_.Get()); return;
   }
 }
 
@@ -227,7 +233,8 @@ void TWin32Peer::ApplyText() {
     case TControlKind::RichEdit: {
       TRtfSource source{control_.Text()};
       EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&source), 0, ReadRtf};
-      SendMessageA(window, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+      const bool plain = static_cast<const TRichEdit&>(control_).PlainText();
+      SendMessageA(window, EM_STREAMIN, plain ? SF_TEXT : SF_RTF, reinterpret_cast<LPARAM>(&stream));
       break;
     }
     case TControlKind::ComboList:
@@ -357,6 +364,18 @@ void TWin32Peer::ApplyColorToRichEdit() {
   SendMessageA(window_.Get(), EM_SETBKGNDCOLOR, color ? FALSE : TRUE, color ? RgbOf(*color) : 0);
 }
 
+// A list view draws its items itself, in the colours it is given by message.
+void TWin32Peer::ApplyColorToListView() {
+  if (control_.Kind() != TControlKind::ListView) return;
+  const auto& list = static_cast<const TListView&>(control_);
+  const auto text = list.TextColor();
+  const COLORREF textColor = text ? RgbOf(*text) : GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF background = RgbOf(control_.Color().value_or(kColorWindow));
+  SendMessageA(window_.Get(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(textColor));
+  SendMessageA(window_.Get(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(background));
+  SendMessageA(window_.Get(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(background));
+}
+
 void TWin32Peer::Command(unsigned code) {
   if (updating_) return;
   switch (control_.Kind()) {
@@ -391,13 +410,16 @@ LRESULT TWin32Peer::Notify(const NMHDR& header) {
   return 0;
 }
 
+// A transparent control's parent clips its children, so nothing would show
+// beneath a control that paints no background: it paints its parent's colour
+// instead, and its text without a background of its own.
 HBRUSH TWin32Peer::ColorFor(HDC dc) const {
+  std::optional<TColor> color = control_.Transparent() ? std::nullopt : control_.Color();
+  if (!color && (control_.Transparent() || TakesParentColor(control_.Kind()))) color = InheritedColor(control_);
   if (control_.Transparent()) {
     SetBkMode(dc, TRANSPARENT);
-    return static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
+    color = color.value_or(kColorButtonFace);
   }
-  std::optional<TColor> color = control_.Color();
-  if (!color && TakesParentColor(control_.Kind())) color = InheritedColor(control_);
   if (!color) return nullptr;
   SetBkColor(dc, RgbOf(*color));
   return backend_.BrushOf(*color);

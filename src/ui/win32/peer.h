@@ -51,6 +51,7 @@ class TWin32Peer : public TControlPeer {
   void ApplyStyle();
   void ApplyFont();
   void ApplyColorToRichEdit();
+  void ApplyColorToListView();
   void AutoSize();
 
   TControl& control_;

@@ -34,7 +34,10 @@ TWindowKind FormKind(const TForm& form) {
   if (form.Style() == TForm::Dialog)
     return {kFormClass, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
             WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT};
-  return {kFormClass, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+  // An owned form is a pop-up: the system hides and shows those with their
+  // owner when it is minimised and restored.
+  const DWORD kind = form.Owner() ? WS_POPUP : WS_OVERLAPPED;
+  return {kFormClass, kind | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
           WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT};
 }
 

@@ -97,9 +97,43 @@ THandled SizeChanged(TWin32Peer& peer, TForm& form, WPARAM kind) {
   return {};
 }
 
+// A form with an owner goes down with it: minimising the form minimises the
+// owner, which hides every window it owns, and restoring the owner (from its
+// taskbar button) brings them back.
+THandled OwnerMinimise(TWin32Peer& peer, TForm& form) {
+  HWND owner = reinterpret_cast<HWND>(form.Owner());
+  if (!owner) return {};
+  peer.minimised = true;
+  if (form.onMinimize) form.onMinimize();
+  ShowOwnedPopups(owner, FALSE);
+  ShowWindow(owner, SW_MINIMIZE);
+  return Answer(0);
+}
+
+THandled OwnerShown(TWin32Peer& peer, TForm& form, LPARAM reason) {
+  if (reason == SW_PARENTOPENING && peer.minimised) {
+    peer.minimised = false;
+    if (form.onRestore) form.onRestore();
+  }
+  return {};
+}
+
+void TimerTicked(TForm& form, WPARAM id) {
+  for (auto& timer : form.Timers())
+    if (static_cast<WPARAM>(timer->Id()) == id && timer->Enabled() && timer->onTimer) timer->onTimer();
+}
+
 THandled FormMessage(TWin32Peer& peer, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& form = static_cast<TForm&>(peer.Control());
   switch (message) {
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) return OwnerMinimise(peer, form);
+      break;
+    case WM_SHOWWINDOW:
+      return OwnerShown(peer, form, lParam);
+    case WM_TIMER:
+      TimerTicked(form, wParam);
+      return Answer(0);
     case WM_CLOSE:
       form.Close();
       return Answer(0);

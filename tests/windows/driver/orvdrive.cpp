@@ -7,7 +7,8 @@
 //   orvdrive windows [FILTER]                  top-level windows
 //   orvdrive wait [FILTER] [--timeout MS]      the first matching top-level window
 //   orvdrive gone HWND [--timeout MS]          wait until a window no longer exists
-//   orvdrive children HWND                     every descendant window
+//   orvdrive children HWND [--brief]           every descendant window; brief: without
+//                                              the texts and check states
 //   orvdrive text HWND                         a window's text
 //   orvdrive settext HWND TEXT                 set a window's text (WM_SETTEXT)
 //   orvdrive click HWND                        press a button (BM_CLICK, posted)
@@ -16,6 +17,9 @@
 //   orvdrive items HWND                        a drop-down list's items and selection
 //   orvdrive pick HWND INDEX                   select a drop-down list's item as a user
 //                                              would (its owner hears of the change)
+//   orvdrive key HWND VK...                    post key presses (virtual-key codes in decimal)
+//                                              to a window, each down and up
+//   orvdrive syscommand HWND minimize|restore  the caption's minimise or restore (posted)
 //   orvdrive probe PATH...                     hold files open and dump them on request
 //   orvdrive terminate --exe NAME              end every process of that program (a test's
 //                                              cleanup after a failure)
@@ -43,6 +47,7 @@ struct TArguments {
   std::vector<std::string> positional;
   TWindowFilter filter;
   DWORD timeoutMs = 10000;
+  bool brief = false;
 };
 
 // Options may stand anywhere; everything else is positional.
@@ -52,6 +57,8 @@ bool ParseArguments(int argc, char** argv, TArguments& out) {
     const bool hasValue = i + 1 < argc;
     if (word == "--visible") {
       out.filter.visibleOnly = true;
+    } else if (word == "--brief") {
+      out.brief = true;
     } else if (word == "--exe" && hasValue) {
       out.filter.exe = argv[++i];
     } else if (word == "--class" && hasValue) {
@@ -124,7 +131,7 @@ int Gone(const TArguments& args) {
 int Children(const TArguments& args) {
   HWND window = HandleArgument(args.positional.at(0));
   if (!IsWindow(window)) return kNotFound;
-  for (HWND child : Descendants(window)) PrintWindow(child);
+  for (HWND child : Descendants(window)) std::printf("%s\n", Describe(child, args.brief).c_str());
   return kDone;
 }
 
@@ -208,6 +215,26 @@ int Pick(const TArguments& args) {
   return kDone;
 }
 
+// As the keyboard would deliver them to the window with the focus: the
+// program's message loop sees each key go down and come up.
+int Key(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  if (!IsWindow(window)) return kNotFound;
+  for (size_t i = 1; i < args.positional.size(); ++i) {
+    const auto key = static_cast<WPARAM>(std::strtoul(args.positional[i].c_str(), nullptr, 10));
+    PostMessageA(window, WM_KEYDOWN, key, 1);
+    PostMessageA(window, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+  }
+  return kDone;
+}
+
+int SysCommand(const TArguments& args) {
+  HWND window = HandleArgument(args.positional.at(0));
+  const std::string& what = args.positional.at(1);
+  if (!IsWindow(window) || (what != "minimize" && what != "restore")) return kNotFound;
+  return PostMessageA(window, WM_SYSCOMMAND, what == "minimize" ? SC_MINIMIZE : SC_RESTORE, 0) ? kDone : kNotFound;
+}
+
 int Probe(const TArguments& args) { return ProbeFiles(args.positional); }
 
 int Terminate(const TArguments& args) {
@@ -233,7 +260,8 @@ const std::map<std::string, TCommand>& Commands() {
       {"gone", {1, Gone}},     {"children", {1, Children}}, {"text", {1, Text}},
       {"settext", {2, SetText}}, {"click", {1, Click}},     {"press", {2, Press}},
       {"close", {1, Close}},   {"probe", {1, Probe}},       {"terminate", {0, Terminate}},
-      {"items", {1, Items}},   {"pick", {2, Pick}},
+      {"items", {1, Items}},   {"pick", {2, Pick}},         {"key", {2, Key}},
+      {"syscommand", {2, SysCommand}},
   };
   return commands;
 }

@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <map>
 
 #include "json_line.h"
 
@@ -82,10 +83,17 @@ std::vector<TProcessEntry> RunningProcesses() {
 
 }  // namespace
 
+// Asked once per process: a window description asks for every window, and a
+// snapshot of the processes costs far more than the window's own questions.
 std::string ExeOfProcess(DWORD processId) {
+  static std::map<DWORD, std::string> known;
+  const auto found = known.find(processId);
+  if (found != known.end()) return found->second;
+  std::string exe;
   for (const auto& process : RunningProcesses())
-    if (process.id == processId) return process.exe;
-  return std::string();
+    if (process.id == processId) exe = process.exe;
+  known.emplace(processId, exe);
+  return exe;
 }
 
 std::vector<DWORD> ProcessesOf(const std::string& exe) {
@@ -110,19 +118,37 @@ std::vector<HWND> Descendants(HWND window) {
   return children;
 }
 
-std::string Describe(HWND window) {
+namespace {
+
+// A check box's or radio button's state; false for other windows.
+bool ButtonChecked(HWND window) {
+  const auto type = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & BS_TYPEMASK;
+  const bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                         type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+  if (ClassOf(window) != "Button" || !checkable) return false;
+  DWORD_PTR state = 0;
+  SendMessageTimeoutA(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+  return state == BST_CHECKED;
+}
+
+}  // namespace
+
+std::string Describe(HWND window, bool brief) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   TJsonLine line;
   line.Add("hwnd", static_cast<int64_t>(reinterpret_cast<uintptr_t>(window)))
       .Add("parent", static_cast<int64_t>(reinterpret_cast<uintptr_t>(GetParent(window))))
       .Add("owner", static_cast<int64_t>(reinterpret_cast<uintptr_t>(GetWindow(window, GW_OWNER))))
-      .Add("class", ClassOf(window))
-      .Add("text", TextOf(window))
-      .Add("id", static_cast<int64_t>(GetDlgCtrlID(window)))
+      .Add("class", ClassOf(window));
+  if (!brief) line.Add("text", TextOf(window));
+  line.Add("id", static_cast<int64_t>(GetDlgCtrlID(window)))
       .Add("visible", IsWindowVisible(window) != FALSE)
       .Add("enabled", IsWindowEnabled(window) != FALSE)
-      .AddRaw("rect", RectJson(window))
+      .Add("iconic", IsIconic(window) != FALSE)
+      .Add("style", static_cast<int64_t>(static_cast<uint32_t>(GetWindowLongA(window, GWL_STYLE))));
+  if (!brief) line.Add("checked", ButtonChecked(window));
+  line.AddRaw("rect", RectJson(window))
       .Add("pid", static_cast<int64_t>(processId))
       .Add("exe", ExeOfProcess(processId));
   return line.Text();

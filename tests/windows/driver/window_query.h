@@ -31,7 +31,9 @@ std::vector<HWND> TopLevelWindows(const TWindowFilter& filter);
 std::vector<HWND> Descendants(HWND window);
 
 // A one-line JSON description: handle, class, text, control id, visible,
-// enabled, rectangle in screen coordinates, owning process.
-std::string Describe(HWND window);
+// enabled, minimised, style bits, checked (buttons), rectangle in screen
+// coordinates, owning process. Brief leaves out what the window's own thread
+// must answer (text, checked), which a busy program answers slowly.
+std::string Describe(HWND window, bool brief = false);
 
 }  // namespace orv::drive

@@ -70,6 +70,7 @@ class Win32BackendTest : public ::testing::Test {
   }
 
   static HWND Window(const TControl& control) { return win32::TWin32Backend::WindowOf(control); }
+  static TNativeHandle Handle(const TControl& control) { return reinterpret_cast<TNativeHandle>(Window(control)); }
 
   win32::TWin32Backend backend;
   TForm form{backend, TForm::Window};
@@ -263,6 +264,50 @@ TEST_F(Win32BackendTest, EditOptionsChangedOnAShownFormRemakeTheWindowInPlace) {
   EXPECT_EQ(GetWindow(window, GW_HWNDNEXT), Window(second));
   SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("changed"));
   EXPECT_EQ(edit.Text(), "changed");
+}
+
+// The timer's handler runs in the program's loop, every interval while it is
+// enabled; the test ends the loop from the handler itself.
+TEST_F(Win32BackendTest, ATimerTicksInTheProgramsLoopWhileEnabled) {
+  TTimer& timer = form.AddTimer(10);
+  int ticks = 0;
+  timer.onTimer = [&] {
+    if (++ticks == 3) {
+      timer.SetEnabled(false);
+      PostQuitMessage(0);
+    }
+  };
+  timer.SetEnabled(true);
+  backend.RunMessageLoop();
+  EXPECT_EQ(ticks, 3);
+  MSG message;
+  EXPECT_FALSE(PeekMessageA(&message, Window(form), WM_TIMER, WM_TIMER, PM_REMOVE)) << "no tick once disabled";
+}
+
+TEST_F(Win32BackendTest, AFormWithAnOwnerIsOwnedAndHasNoButtonOfItsOwn) {
+  TForm owned(backend, TForm::Window);
+  owned.SetOwner(Handle(form));
+  owned.SetClientSize(200, 100);
+  owned.Show();
+  EXPECT_EQ(GetWindow(Window(owned), GW_OWNER), Window(form));
+  EXPECT_EQ(owned.Handle(), Handle(owned));
+  EXPECT_TRUE(StyleOf(Window(owned)) & WS_POPUP);
+  EXPECT_FALSE(GetWindowLongA(Window(owned), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+TEST_F(Win32BackendTest, ListColoursFocusAndPlainTextReachTheWindows) {
+  list.SetTextColor(0x808080);
+  EXPECT_EQ(SendMessageA(Window(list), LVM_GETTEXTCOLOR, 0, 0), 0x808080);
+  list.SetTextColor(kColorBlack);
+  EXPECT_EQ(SendMessageA(Window(list), LVM_GETTEXTCOLOR, 0, 0), 0);
+  edit.SetFocus();
+  EXPECT_EQ(GetFocus(), Window(edit));
+  EXPECT_EQ(form.Focused(), &edit);
+  auto& summary = panel.Add<TRichEdit>();
+  summary.SetOptions(kEditMultiLine | kEditReadOnly);
+  summary.SetPlainText("Destination folder:\r\n    {\\rtf1 C:\\App}");
+  EXPECT_EQ(TextOf(Window(summary)).find("{\\rtf1 C:\\App}") != std::string::npos, true)
+      << "plain text shows as it stands: " << TextOf(Window(summary));
 }
 
 }  // namespace
