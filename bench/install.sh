@@ -7,7 +7,10 @@
 #       on one CPU
 # Each Wine round starts from a fresh copy of the template prefix with its
 # display and wineserver already up, so that both installers pay the same
-# start-up. Sourced by bench/run.sh after common.sh.
+# start-up. In the same rounds, the wizard rows (bench/wizard_round.py): the
+# time to the first wizard page, ours against an NSIS installer with the
+# modern welcome page, and our installation clicked through the installing
+# page against our silent one. Sourced by bench/run.sh after common.sh.
 
 source "$ROOT/scripts/wine.sh"
 
@@ -26,23 +29,29 @@ install_build_programs() {
     cmake --preset windows -B "$windows" >"$BENCH_DIR/configure-windows.log" 2>&1 ||
       die "configuring the Windows build failed, see $BENCH_DIR/configure-windows.log"
   fi
-  cmake --build "$windows" -j"${JOBS:-2}" --target setup >"$BENCH_DIR/build-windows.log" 2>&1 ||
+  cmake --build "$windows" -j"${JOBS:-2}" --target setup orvdrive >"$BENCH_DIR/build-windows.log" 2>&1 ||
     die "building setup.exe failed, see $BENCH_DIR/build-windows.log"
   PKGTOOL=$BENCH_BUILD/tools/pkgtool
   STUB=$windows/src/app/setup.exe
+  export ORV_DRIVER=$windows/tests/windows/orvdrive.exe
 }
 
 # A manifest that installs the listed files under C:\target, in list order,
-# in one LZMA block with lc 3, lp 0, pb 2 and an 8 MiB dictionary.
+# in one LZMA block with lc 3, lp 0, pb 2 and an 8 MiB dictionary. PAGES
+# "wizard": a welcome, a ready and a finish page; otherwise the package's
+# defaults.
 write_manifest() {
-  local list=$1 out=$2
-  python3 - "$list" "$TARGET_WINDOWS" >"$out" <<'PY'
+  local list=$1 out=$2 pages=${3:-}
+  python3 - "$list" "$TARGET_WINDOWS" "$pages" >"$out" <<'PY'
 import json, sys
-list_path, target = sys.argv[1], sys.argv[2]
+list_path, target, pages = sys.argv[1], sys.argv[2], sys.argv[3]
 files = [line.rstrip("\n") for line in open(list_path) if line.strip()]
+settings = {"58": target}
+if pages == "wizard":
+    settings.update({"111": 1, "112": 0, "115": 1, "116": 1})
 manifest = {
     "product": "Bench Payload",
-    "settings": {"58": target},
+    "settings": settings,
     "layout": "single",
     "compression": "lzma",
     "lzma": {"lc": 3, "lp": 0, "pb": 2, "dictionary": 8 << 20},
@@ -69,6 +78,43 @@ build_our_installers() {
     "$PKGTOOL" build "$PAYLOAD/ours-small-manifest.json" "$STUB" "$OURS_SMALL" >>"$BENCH_DIR/pkgtool.log" 2>&1 ||
       die "pkgtool build failed, see $BENCH_DIR/pkgtool.log"
   fi
+}
+
+# The payload with wizard pages: the same files in the same block, built
+# apart because the pages are settings of the setup-data block.
+build_our_wizard_installer() {
+  OURS_WIZARD=$PAYLOAD/ours-wizard-setup.exe
+  [ -f "$OURS_WIZARD" ] && [ "$OURS" -ot "$OURS_WIZARD" ] && return 0
+  say "building our installer of the payload with wizard pages (LZMA; a few minutes)"
+  write_manifest "$PAYLOAD/files.txt" "$PAYLOAD/ours-wizard-manifest.json" wizard
+  "$PKGTOOL" build "$PAYLOAD/ours-wizard-manifest.json" "$STUB" "$OURS_WIZARD.tmp" >>"$BENCH_DIR/pkgtool.log" 2>&1 &&
+    mv "$OURS_WIZARD.tmp" "$OURS_WIZARD" || die "pkgtool build failed, see $BENCH_DIR/pkgtool.log"
+}
+
+# NSIS with the modern user interface: its welcome page, then the files.
+build_nsis_mui_installer() {
+  NSIS_MUI=$PAYLOAD/nsis-mui-setup.exe
+  [ -f "$NSIS_MUI" ] && return 0
+  command -v makensis >/dev/null || die "makensis is missing (scripts/setup.sh installs nsis)"
+  say "building the NSIS installer with the modern welcome page (solid LZMA; a few minutes)"
+  cat >"$PAYLOAD/bench-mui.nsi" <<NSI
+!include "MUI2.nsh"
+Name "Bench Payload"
+OutFile "$NSIS_MUI.tmp"
+SetCompressor /SOLID lzma
+SetCompressorDictSize 8
+InstallDir "$TARGET_WINDOWS"
+RequestExecutionLevel user
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+Section
+  SetOutPath "\$INSTDIR"
+  File /r "$PAYLOAD_FILES/*"
+SectionEnd
+NSI
+  makensis -V2 "$PAYLOAD/bench-mui.nsi" >"$BENCH_DIR/makensis-mui.log" 2>&1 && mv "$NSIS_MUI.tmp" "$NSIS_MUI" ||
+    die "makensis failed, see $BENCH_DIR/makensis-mui.log"
 }
 
 build_nsis_installer() {
@@ -200,18 +246,34 @@ install_round() {
   wall=$(wine_install "$work" small "$OURS_SMALL" none /S) || exit 1
   keep_figures "$work" small "$wall"
   precheck "$work"
+  wizard_round "$work"
+}
+
+# The wizard rows of this round; the round number alternates who goes first.
+wizard_round() {
+  local work=$1
+  WIZARD_ROUNDS=$((${WIZARD_ROUNDS:-0} + 1))
+  orv_wine_stop "$WINE_SESSION" >/dev/null 2>&1
+  echo "$PAYLOAD_BYTES" >"$work/payload-bytes"
+  cp "$PAYLOAD/files.txt" "$work/payload-files"
+  ORV_E2E_WORK=$BENCH_DIR ORV_E2E_ARTIFACTS=$BENCH_DIR/artifacts \
+    python3 "$ROOT/bench/wizard_round.py" "$work" "$OURS_WIZARD" "$NSIS_MUI" "$TARGET_WINDOWS" "$WIZARD_ROUNDS" \
+    >"$work/wizard.out" 2>&1 || die "the wizard rows failed, see $work/wizard.out"
 }
 
 install_bench() {
   install_build_programs
   build_our_installers
+  build_our_wizard_installer
   build_nsis_installer
+  build_nsis_mui_installer
   build_tar_stream
   local work=$BENCH_DIR/install-rounds
   rm -rf "$work"; mkdir -p "$work"
   say "install bench: one warm-up round checking every byte, then $ROUNDS rounds of (a) ours, (b) NSIS, (c) xz | tar"
   install_round "$work" exact
   rm -f "$work"/*.us "$work"/*.cpu "$work"/*.rss
+  WIZARD_ROUNDS=0
   local i
   for ((i = 1; i <= ROUNDS; i++)); do
     say "round $i of $ROUNDS"
@@ -243,5 +305,21 @@ file-data check:  $(seconds "$check") s = $(percent "$check" "${wall[ours]}") % 
                   under Wine: $(seconds "$logged_check") s of the logged run's $(seconds "$logged_run") s (first line to end) = $(percent "$logged_check" "$logged_run") %   (from the program's /LOG= time stamps, one extra run)
 our peak memory:  $(mib "$growth") MiB over the same program installing one small file (peak RSS $(mib "${rss[ours]}") MiB against $(mib "${rss[small]}") MiB; NSIS $(mib "${rss[nsis]}") MiB)
                   target: <= dictionary + 16 MiB = 24.0 MiB
+REPORT
+  wizard_report "$work"
+}
+
+wizard_report() {
+  local work=$1 first_ours first_nsis interactive silent
+  first_ours=$(median <"$work/first-ours.us"); first_nsis=$(median <"$work/first-nsis.us")
+  interactive=$(median <"$work/interactive.us"); silent=$(median <"$work/silent-logged.us")
+  cat <<REPORT
+== wizard rows, in the same rounds (a fresh prefix each, display and wineserver up; medians of $ROUNDS)
+first page:       ours $(seconds "$first_ours") s, NSIS $(seconds "$first_nsis") s, ours/NSIS $(ratio "$first_ours" "$first_nsis")   (target <= 1.0)
+                  from starting the installer to its first wizard page on the screen (ours: its welcome page,
+                  one language; NSIS: the modern welcome page of $(stat -c %s "$NSIS_MUI") bytes); a driver looks every 5 ms
+interactive:      $(seconds "$interactive") s through the installing page against $(seconds "$silent") s silent = $(ratio "$interactive" "$silent")   (target <= 1.05)
+                  the same payload and installer, both with /LOG=: from the installing page to the finish page, and
+                  from the end of the start-up to the end of the installation, by the program's own time stamps
 REPORT
 }

@@ -20,11 +20,13 @@ void TProgress::ShowStatusNow(const std::string& text) {
 }
 
 void TProgress::ShowStatusSoon(const std::string& text) {
-  ShowStatus(text);
+  log_.Write("status: ", Quoted(text));
+  if (page_) page_->SetPassingStatus(text);
   KeepResponsive();
 }
 
 void TProgress::PumpMessages() {
+  if (page_) page_->Refresh();
   process_.PumpMessages();
   pumped_ = true;
   lastPump_ = process_.TickCount();

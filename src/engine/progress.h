@@ -27,6 +27,12 @@ class TInstallPage {
   virtual const TWizardChoices& Choices() = 0;
   // The user asked to stop; the run stops at its next safe point.
   virtual bool CancelRequested() { return false; }
+  // A status that is soon replaced, such as each file's name: the page may
+  // show it later, or not at all when another follows quickly.
+  virtual void SetPassingStatus(const std::string& text) { SetStatus(text); }
+  // Pending window messages are about to be let through: the page shows
+  // what it holds back.
+  virtual void Refresh() {}
 };
 
 class TProgress : public TStepProgress {

@@ -18,11 +18,40 @@ void TWizard::RunInstallingPage() {
   ShowPage();
 }
 
-void TWizard::SetStatus(const std::string& text) { window_.Label(TSlot::StatusLabel).SetText(text); }
+// Every change of the label or the bar costs the window system several round
+// trips; with thousands of small files, showing each name and each step would
+// take longer than writing the files. What passes quickly is held back and
+// shown at most every kShowIntervalMs: when the next one comes, or when the
+// run lets messages through. A phase's status and the bar's ends show at once.
+void TWizard::SetStatus(const std::string& text) {
+  heldStatus_.reset();
+  window_.Label(TSlot::StatusLabel).SetText(text);
+}
+
+void TWizard::SetPassingStatus(const std::string& text) {
+  heldStatus_ = text;
+  if (ShowingDue()) ShowHeldBack();
+}
 
 void TWizard::SetProgressRange(int32_t maximum) { window_.Bar(TSlot::ProgressBar).SetRange(0, maximum); }
 
-void TWizard::SetProgressPosition(int32_t position) { window_.Bar(TSlot::ProgressBar).SetProgress(position); }
+void TWizard::SetProgressPosition(int32_t position) {
+  ui::TProgressBar& bar = window_.Bar(TSlot::ProgressBar);
+  heldPosition_ = position;
+  if (ShowingDue() || position <= bar.Min() || position >= bar.Max()) ShowHeldBack();
+}
+
+void TWizard::Refresh() {
+  if ((heldStatus_ || heldPosition_) && ShowingDue()) ShowHeldBack();
+}
+
+void TWizard::ShowHeldBack() {
+  if (heldStatus_) window_.Label(TSlot::StatusLabel).SetText(*heldStatus_);
+  if (heldPosition_) window_.Bar(TSlot::ProgressBar).SetProgress(*heldPosition_);
+  heldStatus_.reset();
+  heldPosition_.reset();
+  lastShown_ = state_.os.process.TickCount();
+}
 
 os::TWindow TWizard::Window() { return window_.Form().Handle(); }
 

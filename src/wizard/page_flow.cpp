@@ -35,6 +35,7 @@ constexpr int kFinishLargeTextHeight = 65;
 
 void TWizard::ShowPage() {
   const TPageKind kind = CurrentPage();
+  state_.log.Write("page: ", LookOf(kind).name);
   ShowFrame(kind);
   ShowHeader(kind);
   ShowPageContent(kind);
@@ -205,7 +206,7 @@ bool TWizard::OnCloseQuery() {
     cancelRequested_ = true;
     state_.log.Write("cancel confirmed during the installation");
   } else {
-    state_.log.Write("cancel confirmed on page ", static_cast<int>(CurrentPage()));
+    state_.log.Write("cancel confirmed on the ", LookOf(CurrentPage()).name, " page");
     host_.EndWizard(kExitCancelled);
   }
   return false;

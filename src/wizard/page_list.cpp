@@ -41,17 +41,17 @@ bool Enters(const TPageRule& page, const TSettings& settings) {
 }
 
 constexpr TPageLook kLooks[] = {
-    /* welcome */ {TSlot::WelcomeFinishPanel, 0, 0, 23},
-    /* licence */ {TSlot::LicencePanel, 9, 10, 22},
-    /* password */ {TSlot::PasswordPanel, 53, 54, 23},
-    /* information */ {TSlot::InformationPanel, 34, 82, 23},
-    /* destination */ {TSlot::DestinationPanel, 11, 12, 23},
-    /* start menu */ {TSlot::StartMenuPanel, 14, 13, 23},
-    /* shortcuts */ {TSlot::ShortcutsPanel, 14, 15, 23},
-    /* ready */ {TSlot::ReadyPanel, 16, 62, 26},
-    /* installing */ {TSlot::InstallingPanel, 61, 17, 23},
-    /* finish */ {TSlot::WelcomeFinishPanel, 0, 0, 41},
-    /* end step */ {TSlot::Count, 0, 0, 0},
+    {"welcome", TSlot::WelcomeFinishPanel, 0, 0, 23},
+    {"licence", TSlot::LicencePanel, 9, 10, 22},
+    {"password", TSlot::PasswordPanel, 53, 54, 23},
+    {"information", TSlot::InformationPanel, 34, 82, 23},
+    {"destination", TSlot::DestinationPanel, 11, 12, 23},
+    {"start menu", TSlot::StartMenuPanel, 14, 13, 23},
+    {"shortcuts", TSlot::ShortcutsPanel, 14, 15, 23},
+    {"ready", TSlot::ReadyPanel, 16, 62, 26},
+    {"installing", TSlot::InstallingPanel, 61, 17, 23},
+    {"finish", TSlot::WelcomeFinishPanel, 0, 0, 41},
+    {"end step", TSlot::Count, 0, 0, 0},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ TPageList PageListOf(const TSettings& settings);
 
 // What a page kind shows. Message 0 stands for none.
 struct TPageLook {
+  const char* name;  // for the log
   TSlot panel;  // TSlot::Count for the end step, which shows none
   int title;
   int subtitle;

@@ -86,8 +86,12 @@ class TWizard : private TInstallPage, private TWizardChoices {
   // The installing page (installing_page.cpp).
   void RunInstallingPage();
   void SetStatus(const std::string& text) override;
+  void SetPassingStatus(const std::string& text) override;
   void SetProgressRange(int32_t maximum) override;
   void SetProgressPosition(int32_t position) override;
+  void Refresh() override;
+  bool ShowingDue() { return state_.os.process.TickCount() - lastShown_ >= kShowIntervalMs; }
+  void ShowHeldBack();
   os::TWindow Window() override;
   const TWizardChoices& Choices() override { return *this; }
   bool CancelRequested() override { return cancelRequested_; }
@@ -113,6 +117,12 @@ class TWizard : private TInstallPage, private TWizardChoices {
   std::map<int, ui::TBitmap> images_;
   TPageList pages_;
   size_t position_ = 0;
+  // What the run tells the installing page often (each file's name, each
+  // step of the bar) reaches the window at most this often.
+  static constexpr uint32_t kShowIntervalMs = 50;
+  uint32_t lastShown_ = 0;  // when the label or the bar last changed on screen
+  std::optional<std::string> heldStatus_;
+  std::optional<int32_t> heldPosition_;
   bool running_ = false;
   bool cancelRequested_ = false;
   std::optional<TRunResult> runResult_;

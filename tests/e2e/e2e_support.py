@@ -110,6 +110,17 @@ class WineSession:
         """Ends every process of a Windows program, after a test failed with it running."""
         self.drive("terminate", "--exe", exe_name)
 
+    def end(self, process, exe_name):
+        """A test's cleanup: ends the program if a failure left it running."""
+        if process.poll() is None:
+            self.terminate(exe_name)
+            process.wait(timeout=30)
+
+    def read_text(self, windows_path):
+        """A text file the program wrote, such as its log; empty when there is none."""
+        path = self.host_path(windows_path)
+        return path.read_text(encoding="latin-1") if path.exists() else ""
+
     def temp_folder(self):
         """The temporary folder as the system gives it to the program (GetTempPathA)."""
         code, lines = self.drive("temp")

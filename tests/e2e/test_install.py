@@ -96,13 +96,10 @@ class InstallTest(unittest.TestCase):
         return process
 
     def end(self, process):
-        if process.poll() is None:
-            self.session.terminate("setup.exe")
-            process.wait(timeout=30)
+        self.session.end(process, "setup.exe")
 
     def log(self):
-        path = self.session.host_path(LOG)
-        return path.read_text(encoding="latin-1") if path.exists() else ""
+        return self.session.read_text(LOG)
 
     # The installed files as seen from Linux.
     def host(self, windows_path):

@@ -80,13 +80,10 @@ class WizardSession:
         return self.session.start(INSTALLER, "/LOG=" + LOG, *arguments, cwd=DOWNLOADS)
 
     def end(self, process):
-        if process.poll() is None:
-            self.session.terminate("setup.exe")
-            process.wait(timeout=30)
+        self.session.end(process, "setup.exe")
 
     def log(self):
-        path = self.session.host_path(LOG)
-        return path.read_text(encoding="latin-1") if path.exists() else ""
+        return self.session.read_text(LOG)
 
     def work_folder_exists(self):
         temp = self.session.temp_folder()

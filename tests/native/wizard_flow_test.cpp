@@ -255,44 +255,37 @@ TEST_F(WizardFlowTest, WithoutTheNoticeSettingNoTimerRuns) {
 TEST(CloseUpTest, HiddenBoxesLeaveNoGap) {
   struct TCase {
     bool first, second, third;  // visible
-    int tops[3];                // expected
+    std::vector<int> tops;      // expected
   };
   ui::headless::THeadlessBackend backend;
   ui::TForm form(backend);
+  using TRule = void (*)(ui::TCheckBox&, ui::TCheckBox&, ui::TCheckBox&);
+  const auto check = [&form](TRule closeUp, int left, std::vector<int> startTops, const TCase& c) {
+    ui::TCheckBox* boxes[3];
+    const bool visible[3] = {c.first, c.second, c.third};
+    for (int i = 0; i < 3; ++i) {
+      boxes[i] = &form.Add<ui::TCheckBox>();
+      boxes[i]->SetBounds(left, startTops[static_cast<size_t>(i)], 97, 17);
+      boxes[i]->SetVisible(visible[i]);
+    }
+    closeUp(*boxes[0], *boxes[1], *boxes[2]);
+    EXPECT_EQ((std::vector<int>{boxes[0]->Bounds().top, boxes[1]->Bounds().top, boxes[2]->Bounds().top}), c.tops)
+        << c.first << c.second << c.third;
+  };
   const TCase shortcutCases[] = {
       {true, true, true, {128, 152, 176}},   {false, true, true, {128, 128, 152}},
       {true, false, true, {128, 152, 152}},  {false, false, true, {128, 128, 128}},
       {true, true, false, {128, 152, 176}},  {false, true, false, {128, 128, 152}},
       {true, false, false, {128, 152, 152}}, {false, false, false, {128, 128, 128}},
   };
-  for (const auto& c : shortcutCases) {
-    auto& a = form.Add<ui::TCheckBox>();
-    auto& b = form.Add<ui::TCheckBox>();
-    auto& d = form.Add<ui::TCheckBox>();
-    a.SetBounds(22, 128, 97, 17), b.SetBounds(22, 152, 97, 17), d.SetBounds(22, 176, 97, 17);
-    a.SetVisible(c.first), b.SetVisible(c.second), d.SetVisible(c.third);
-    CloseUpShortcutBoxes(a, b, d);
-    EXPECT_EQ((std::vector<int>{a.Bounds().top, b.Bounds().top, d.Bounds().top}),
-              (std::vector<int>{c.tops[0], c.tops[1], c.tops[2]}))
-        << c.first << c.second << c.third;
-  }
+  for (const auto& c : shortcutCases) check(CloseUpShortcutBoxes, 22, {128, 152, 176}, c);
   const TCase finishCases[] = {
       {true, true, true, {152, 176, 198}},   {false, true, true, {152, 152, 176}},
       {true, false, true, {152, 176, 176}},  {false, false, true, {152, 152, 152}},
       {true, true, false, {152, 176, 198}},  {false, true, false, {152, 152, 176}},
       {true, false, false, {152, 176, 176}}, {false, false, false, {152, 152, 152}},
   };
-  for (const auto& c : finishCases) {
-    auto& a = form.Add<ui::TCheckBox>();
-    auto& b = form.Add<ui::TCheckBox>();
-    auto& d = form.Add<ui::TCheckBox>();
-    a.SetBounds(176, 152, 97, 17), b.SetBounds(176, 176, 97, 17), d.SetBounds(176, 198, 97, 17);
-    a.SetVisible(c.first), b.SetVisible(c.second), d.SetVisible(c.third);
-    CloseUpFinishBoxes(a, b, d);
-    EXPECT_EQ((std::vector<int>{a.Bounds().top, b.Bounds().top, d.Bounds().top}),
-              (std::vector<int>{c.tops[0], c.tops[1], c.tops[2]}))
-        << c.first << c.second << c.third;
-  }
+  for (const auto& c : finishCases) check(CloseUpFinishBoxes, 176, {152, 176, 198}, c);
 }
 
 // The finish page shows the options the package offers, checked as it says.

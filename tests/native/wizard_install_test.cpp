@@ -154,6 +154,19 @@ TEST_F(WizardInstallTest, ACancelAnsweredNoLetsTheRunFinish) {
   EXPECT_EQ(Read("C:\\Program Files\\Maker\\Product\\last.txt"), Bytes("last"));
 }
 
+// Each file's name passes too quickly to show them all, but the label never
+// lags behind the file in hand: while a large file is written, it names it.
+TEST_F(WizardInstallTest, TheStatusLabelNamesTheFileInHand) {
+  LargeFiles();
+  std::vector<std::string> whileWriting;
+  machine.process.onPump = [&] {
+    if (TemporaryFilesLeft(kFolder) && Exists("Sub\\b.txt")) whileWriting.push_back(Find("statusLabel").Text());
+  };
+  EXPECT_EQ(RunProgram(), kExitFinished);
+  ASSERT_GT(whileWriting.size(), 2u);
+  EXPECT_EQ(whileWriting.back(), "Extracting big.bin");
+}
+
 // Between files the cancel waits for the file in hand.
 TEST_F(WizardInstallTest, ACancelBetweenFilesStopsBeforeTheNextOne) {
   package.files.push_back({"@$&%04\\c.txt", 1, kTime, 1, 32, Bytes("gamma")});

@@ -111,20 +111,25 @@ bool TSimFileSystem::RemoveFolder(const std::string& path) {
   return fs::is_directory(host) && fs::is_empty(host) && fs::remove(host, ec);
 }
 
-std::vector<std::string> TSimFileSystem::ListFiles(const std::string& folder) {
+namespace {
+
+// The names of a folder's files, or of its folders.
+std::vector<std::string> ListEntries(const fs::path& folder, bool folders) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(HostPath(folder), ec))
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (folders ? entry.is_directory() : entry.is_regular_file()) names.push_back(entry.path().filename().string());
   return names;
 }
 
+}  // namespace
+
+std::vector<std::string> TSimFileSystem::ListFiles(const std::string& folder) {
+  return ListEntries(HostPath(folder), false);
+}
+
 std::vector<std::string> TSimFileSystem::ListFolders(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(HostPath(folder), ec))
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  return names;
+  return ListEntries(HostPath(folder), true);
 }
 
 namespace {

@@ -45,6 +45,27 @@ DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* given
   return 0;
 }
 
+// Some system controls paint a change at once (a label its new text, a
+// progress bar its new position), which costs a round trip to the window
+// system every time; while this lives, the change is only recorded, and the
+// window is painted with the next messages.
+class TPaintLater {
+ public:
+  explicit TPaintLater(HWND window) : window_(IsWindowVisible(window) ? window : nullptr) {
+    if (window_) SendMessageA(window_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~TPaintLater() {
+    if (!window_) return;
+    SendMessageA(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+  TPaintLater(const TPaintLater&) = delete;
+  TPaintLater& operator=(const TPaintLater&) = delete;
+
+ private:
+  HWND window_;
+};
+
 bool UsesSystemClass(TControlKind kind) {
   return kind != TControlKind::Form && kind != TControlKind::Panel && kind != TControlKind::PaintBox;
 }
@@ -242,6 +263,11 @@ void TWin32Peer::ApplyText() {
     case TControlKind::ProgressBar:
     case TControlKind::PaintBox:
       break;
+    case TControlKind::Label: {
+      const TPaintLater later(window);
+      SetWindowTextA(window, control_.Text().c_str());
+      break;
+    }
     default:
       SetWindowTextA(window, control_.Text().c_str());
   }
@@ -330,6 +356,7 @@ void TWin32Peer::ApplyChecked() {
 
 void TWin32Peer::ApplyProgress() {
   const auto& bar = static_cast<const TProgressBar&>(control_);
+  const TPaintLater later(window_.Get());
   SendMessageA(window_.Get(), PBM_SETRANGE32, static_cast<WPARAM>(bar.Min()), bar.Max());
   SendMessageA(window_.Get(), PBM_SETPOS, static_cast<WPARAM>(bar.Progress()), 0);
 }

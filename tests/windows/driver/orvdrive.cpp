@@ -5,7 +5,10 @@
 //
 //   orvdrive temp                              the temporary folder (GetTempPathA)
 //   orvdrive windows [FILTER]                  top-level windows
-//   orvdrive wait [FILTER] [--timeout MS]      the first matching top-level window
+//   orvdrive wait [FILTER] [--timeout MS] [--interval MS] [--announce]
+//                                              the first matching top-level window, looked
+//                                              for every interval (default 50 ms); announce:
+//                                              print {"waiting": true} first, once looking
 //   orvdrive gone HWND [--timeout MS]          wait until a window no longer exists
 //   orvdrive children HWND [--brief]           every descendant window; brief: without
 //                                              the texts and check states
@@ -47,7 +50,9 @@ struct TArguments {
   std::vector<std::string> positional;
   TWindowFilter filter;
   DWORD timeoutMs = 10000;
+  DWORD intervalMs = 50;
   bool brief = false;
+  bool announce = false;
 };
 
 // Options may stand anywhere; everything else is positional.
@@ -59,6 +64,10 @@ bool ParseArguments(int argc, char** argv, TArguments& out) {
       out.filter.visibleOnly = true;
     } else if (word == "--brief") {
       out.brief = true;
+    } else if (word == "--announce") {
+      out.announce = true;
+    } else if (word == "--interval" && hasValue) {
+      out.intervalMs = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 10));
     } else if (word == "--exe" && hasValue) {
       out.filter.exe = argv[++i];
     } else if (word == "--class" && hasValue) {
@@ -107,13 +116,18 @@ int Windows(const TArguments& args) {
 
 int Wait(const TArguments& args) {
   const DWORD start = GetTickCount();
+  if (args.announce) {
+    TJsonLine().Add("waiting", true).Print();
+    std::fflush(stdout);
+  }
   do {
     const auto found = TopLevelWindows(args.filter);
     if (!found.empty()) {
       PrintWindow(found.front());
+      std::fflush(stdout);
       return kDone;
     }
-    Sleep(50);
+    Sleep(args.intervalMs);
   } while (GetTickCount() - start < args.timeoutMs);
   return kNotFound;
 }
