@@ -99,7 +99,9 @@ void TWizard::BuildPageList() {
   window_.Form().Show();
   noticeTimer_.SetEnabled(Settings().Flag(setting::StartupNotice));
   ShowPage();
-  if (window_.Button(TSlot::NextButton).Showing()) window_.Button(TSlot::NextButton).SetFocus();
+  // The password page keeps the focus in its edit, where the user types.
+  const bool typing = CurrentPageIfBuilt() == kPasswordPage;
+  if (!typing && window_.Button(TSlot::NextButton).Showing()) window_.Button(TSlot::NextButton).SetFocus();
   PumpMessages();
 }
 

@@ -119,7 +119,7 @@ class TWizard : private TInstallPage, private TWizardChoices {
   size_t position_ = 0;
   // What the run tells the installing page often (each file's name, each
   // step of the bar) reaches the window at most this often.
-  static constexpr uint32_t kShowIntervalMs = 50;
+  static constexpr uint32_t kShowIntervalMs = 100;
   uint32_t lastShown_ = 0;  // when the label or the bar last changed on screen
   std::optional<std::string> heldStatus_;
   std::optional<int32_t> heldPosition_;

@@ -151,6 +151,13 @@ TEST_F(WizardFlowTest, BackGivesEachPageItsOwnNextState) {
   EXPECT_TRUE(NextEnabled());
 }
 
+TEST_F(WizardFlowTest, APasswordPageFirstKeepsTheFocusInItsEdit) {
+  Set(setting::PasswordDigest, test::kPasswordDigest);
+  Start();
+  ASSERT_EQ(Page(), kPasswordPage);
+  EXPECT_EQ(Form().Focused(), &C(S::PasswordEdit));
+}
+
 TEST_F(WizardFlowTest, BackIsOffOnTheFirstPageAndHiddenOnTheWelcomePage) {
   Set(setting::LicencePage, "1");
   Start();
