@@ -5,6 +5,7 @@
 #include "app/checks.h"
 #include "app/command_line.h"
 #include "app/language.h"
+#include "wizard/background_window.h"
 #include "wizard/dialog_language_chooser.h"
 #include "base/exit_codes.h"
 #include "app/package_items.h"
@@ -66,9 +67,10 @@ void RefuseSilentPassword(TSetupState& state) {
 
 // The title on the application window, which stands on the taskbar unless
 // the setup runs silently.
-void ShowSetupTitle(TSetupState& state) {
+void ShowSetupTitle(TSetupState& state, TBackgroundWindow& background) {
   state.startup.setupTitle = ExpandMacros(state, state.record.settings.Text(setting::SetupTitle));
   state.os.process.SetApplicationTitle(state.startup.setupTitle);
+  background.SetCaption(state.startup.setupTitle);
   state.os.process.ShowApplicationWindow(!state.startup.silent);
   state.log.Write("setup title: ", Quoted(state.startup.setupTitle));
 }
@@ -85,6 +87,7 @@ void ReadSettingsAndVariables(TSetupState& state, TRecordReader& reader) {
 
 void RunSetup(os::TOs services, ui::TBackend& ui) {
   TDialogLanguageChooser languageChooser(ui);
+  TBackgroundWindow background(ui);
   const std::string commandLine = services.process.CommandLine();
   const auto words = SplitCommandLine(commandLine);
   if (IsTestMode(words)) {
@@ -102,16 +105,17 @@ void RunSetup(os::TOs services, ui::TBackend& ui) {
   state.startup.silent = state.record.settings.Flag(setting::SilentDefault);
   ApplySwitches(state, switches);
   RefuseSilentPassword(state);
-  ShowSetupTitle(state);
+  ShowSetupTitle(state, background);
   state.record.ReadLists(reader);
   LogLists(state, reader.AtEnd());
   ChooseLanguage(state);
   RunStartupChecks(state);
+  background.Prepare(state);
   state.log.Write("start-up done");
   // Silent, no window appears: the installation runs at once, as the hidden
   // wizard would run it.
   if (state.startup.silent) RunSilentInstallation(state);
-  RunWizard(state, ui);
+  RunWizard(state, ui, background);
 }
 
 }  // namespace orv

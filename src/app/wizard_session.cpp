@@ -21,9 +21,9 @@ class TSetupWizardHost : public TWizardHost {
 
 }  // namespace
 
-void RunWizard(TSetupState& state, ui::TBackend& ui) {
+void RunWizard(TSetupState& state, ui::TBackend& ui, TBackgroundWindow& background) {
   TSetupWizardHost host(state);
-  TWizard wizard(state, ui, host);
+  TWizard wizard(state, ui, host, &background);
   wizard.BuildPageList();
   ui.RunMessageLoop();
   // The loop ended without any of the wizard's ends: the system asked the

@@ -4,11 +4,12 @@
 
 #include "app/setup_state.h"
 #include "ui/backend.h"
+#include "wizard/background_window.h"
 
 namespace orv {
 
 // Builds the wizard, shows its first page and serves the user until one of
 // the wizard's ends ends the process.
-[[noreturn]] void RunWizard(TSetupState& state, ui::TBackend& ui);
+[[noreturn]] void RunWizard(TSetupState& state, ui::TBackend& ui, TBackgroundWindow& background);
 
 }  // namespace orv

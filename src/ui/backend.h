@@ -26,6 +26,8 @@ class TBackend {
   virtual TNativeHandle Handle(const TControl& control) const = 0;
   // A timer of the form was enabled, disabled or given another interval.
   virtual void TimerChanged(TForm& form, TTimer& timer) = 0;
+  // The primary screen's size, in the units the forms are laid out in.
+  virtual TSize ScreenSize() const = 0;
   // The form is being destroyed; the backend forgets it.
   virtual void Forget(TForm&) {}
 };

@@ -45,6 +45,7 @@ enum class TProperty {
   Style,  // a look that is not a property of its own, such as the default button's frame
   Repaint,
   Focus,
+  Front,  // a form brought in front of the other windows
 };
 
 // A backend's counterpart of one control, such as a window. It goes with its
@@ -148,6 +149,9 @@ class TControl {
 
   std::function<void()> onClick;
   std::function<void()> onChange;
+  // Any mouse button pressed on the control, or a double-click; set before
+  // the control's form is first shown.
+  std::function<void()> onMouseDown;
 
   // For backends: the peer mirroring this control, and the user's changes,
   // stored without being sent back to the peer that reported them.

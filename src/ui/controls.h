@@ -220,8 +220,15 @@ class TPaintBox : public TControl {
   explicit TPaintBox(TControl* parent) : TControl(TControlKind::PaintBox, parent) {}
   // For backends: paints the box onto a canvas of its size.
   void Paint(TCanvas& canvas);
+  // Painted once and kept, like a picture, until the box is invalidated or
+  // changes size: for a large surface whose drawing does not change.
+  bool Cached() const { return cached_; }
+  void SetCached(bool cached) { cached_ = cached; }
 
   std::function<void(TCanvas&)> onPaint;
+
+ private:
+  bool cached_ = false;
 };
 
 }  // namespace orv::ui

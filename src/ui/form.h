@@ -18,7 +18,9 @@ class TForm : public TControl {
  public:
   // Dialog: a fixed dialog frame without icon, minimise or maximise box.
   // Window: a fixed frame with caption, system menu, icon and minimise box.
-  enum TStyle { Dialog, Window };
+  // Backdrop: no caption and no border, and no Close command: a surface
+  // the program alone shows and hides.
+  enum TStyle { Dialog, Window, Backdrop };
 
   explicit TForm(TBackend& backend, TStyle style = Dialog);
   ~TForm() override;
@@ -55,6 +57,9 @@ class TForm : public TControl {
   // Shows the form and returns when it has closed, with its modal result.
   int ShowModal();
   bool InModalRun() const { return inModalRun_; }
+  // Brings the shown form in front of the other windows and makes it the
+  // active one.
+  void BringToFront() { Changed(TProperty::Front); }
   // Asks the close query; when it agrees, the form hides and a modal run
   // ends (with kResultCancel unless a result was set). True when it closed.
   bool Close();

@@ -24,6 +24,7 @@ using TColor = uint32_t;
 constexpr TColor kSystemColor = 0x80000000u;
 constexpr TColor kColorAppWorkspace = kSystemColor + 12;
 constexpr TColor kColorWindow = kSystemColor + 5;
+constexpr TColor kColorWindowText = kSystemColor + 8;
 constexpr TColor kColorButtonFace = kSystemColor + 15;
 constexpr TColor kColorWhite = 0x00FFFFFF;
 constexpr TColor kColorBlack = 0x00000000;
@@ -33,7 +34,11 @@ enum TFontStyle : unsigned {
   kFontBold = 1,
   kFontItalic = 2,
   kFontUnderline = 4,
+  kFontStrikeOut = 8,
 };
+
+// The system's default character set, which lets the font mapper choose.
+constexpr int kDefaultCharset = 1;
 
 // Height in the system's logical units: negative for the character height
 // without the internal leading, as the windows of this program give it.
@@ -41,7 +46,21 @@ struct TFont {
   std::string face = "Tahoma";
   int height = -11;
   unsigned style = 0;
+  // The text's colour (labels take it) and the character set the font must
+  // cover, a number of the system's (0..255).
+  TColor color = kColorWindowText;
+  int charset = kDefaultCharset;
   bool operator==(const TFont&) const = default;
+};
+
+struct TPoint {
+  int x = 0, y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+struct TSize {
+  int width = 0, height = 0;
+  bool operator==(const TSize&) const = default;
 };
 
 // How a modal run ended. The numbers are the system's dialog answers, so a

@@ -66,6 +66,9 @@ bool TWizard::WebSite() const { return window_.Check(TSlot::WebSiteCheck).Checke
 bool TWizard::RestartNow() const { return window_.Radio(TSlot::RestartNowRadio).Checked(); }
 
 // The finish actions start other programs; the wizard makes way for them.
-void TWizard::HideWindows() const { window_.Form().Hide(); }
+void TWizard::HideWindows() const {
+  window_.Form().Hide();
+  if (background_) background_->HideForGood();
+}
 
 }  // namespace orv

@@ -3,7 +3,9 @@
 #include "base/exit_codes.h"
 #include "engine/macros.h"
 #include "format/setting_names.h"
+#include "ui/gradient.h"
 #include "wizard/close_up.h"
+#include "wizard/work_file_reader.h"
 
 namespace orv {
 
@@ -11,37 +13,52 @@ namespace {
 
 // The notice timer fires once, a moment after the wizard appears.
 constexpr unsigned kNoticeDelayMs = 255;
-// Package images by item kind: the page icons.
+// Package images by item kind: the header and side pictures, the page icons.
+constexpr int kHeaderImage = 4;
+constexpr int kSideImage = 5;
 constexpr int kDestinationImage = 7;
 constexpr int kShortcutsImage = 8;
 constexpr int kPasswordImage = 9;
 // The icons keep black as their see-through colour.
 constexpr uint32_t kIconTransparent = 0x000000;
+// The header's gradient covers its left part and ends in (nearly) the
+// header's own colour.
+constexpr int kHeaderGradientWidth = 170, kHeaderGradientHeight = 58;
 // Folder number of the Quick Launch folder.
 constexpr int kQuickLaunchFolder = 7;
 // Without the side picture the large texts take its place.
 constexpr int kWideLeft = 20, kWideWidth = 400;
-// A work file larger than this is no document the wizard shows.
-constexpr int64_t kLargestDocument = int64_t{64} << 20;
 // The edit option bits there are.
 constexpr unsigned kEditOptionBits = 0xFFF;
 
-std::string ReadDocument(os::TFileSystem& files, const std::string& path) {
-  auto stream = files.Open(path, os::TOpenMode::Read);
-  if (!stream) return {};
-  const int64_t size = stream->Size();
-  if (size <= 0 || size > kLargestDocument) return {};
-  std::string text(static_cast<size_t>(size), '\0');
-  text.resize(static_cast<size_t>(std::max<int64_t>(0, stream->Read(text.data(), size))));
-  return text;
+// A picture whose own top-left pixel marks what stays see-through, or an
+// opaque one.
+ui::TTransparency KeyedByTopLeft(bool keyed) {
+  return keyed ? ui::TTransparency::OfTopLeftPixel() : ui::TTransparency::None();
 }
 
 }  // namespace
 
-TWizard::TWizard(TRunContext& state, ui::TBackend& backend, TWizardHost& host)
-    : state_(state), host_(host), window_(backend), noticeTimer_(window_.Form().AddTimer(kNoticeDelayMs)) {
+TWizard::TWizard(TRunContext& state, ui::TBackend& backend, TWizardHost& host, TBackgroundWindow* background)
+    : state_(state),
+      host_(host),
+      background_(background),
+      window_(backend),
+      noticeTimer_(window_.Form().AddTimer(kNoticeDelayMs)) {
   for (const auto& [kind, image] : state.bitmaps) images_.emplace(kind, ui::TBitmap(image));
   AttachHandlers();
+  FollowWithBackground();
+}
+
+void TWizard::FollowWithBackground() {
+  if (!background_) return;
+  ui::TForm& form = window_.Form();
+  background_->onBringWizardToFront = [&form] { form.BringToFront(); };
+  form.onMinimize = [this] { background_->WizardMinimised(); };
+  form.onRestore = [this] { background_->WizardRestored(); };
+  form.onActivateApp = [this] {
+    if (!background_->Form().Visible()) background_->WizardRestored();
+  };
 }
 
 void TWizard::AttachHandlers() {
@@ -63,13 +80,39 @@ void TWizard::AttachHandlers() {
   w.PaintBox(TSlot::DestinationIcon).onPaint = [this](ui::TCanvas& c) { PaintIcon(c, kDestinationImage); };
   w.PaintBox(TSlot::ShortcutsIcon).onPaint = [this](ui::TCanvas& c) { PaintIcon(c, kShortcutsImage); };
   w.PaintBox(TSlot::PasswordIcon).onPaint = [this](ui::TCanvas& c) { PaintIcon(c, kPasswordImage); };
+  w.PaintBox(TSlot::HeaderImage).onPaint = [this](ui::TCanvas& c) { PaintHeader(c); };
+  w.PaintBox(TSlot::SideImage).onPaint = [this](ui::TCanvas& c) { PaintSide(c); };
   noticeTimer_.onTimer = [this] { OnNotice(); };
 }
 
 void TWizard::PaintIcon(ui::TCanvas& canvas, int imageKind) {
-  const auto image = images_.find(imageKind);
-  if (image != images_.end())
-    canvas.DrawBitmap(image->second, 0, 0, ui::TTransparency::OfColor(kIconTransparent));
+  if (const ui::TBitmap* image = Image(imageKind))
+    canvas.DrawBitmap(*image, 0, 0, ui::TTransparency::OfColor(kIconTransparent));
+}
+
+const ui::TBitmap* TWizard::Image(int kind) const {
+  const auto image = images_.find(kind);
+  return image == images_.end() ? nullptr : &image->second;
+}
+
+void TWizard::PaintHeader(ui::TCanvas& canvas) {
+  const TSettings& s = Settings();
+  if (s.Flag(setting::HeaderGradient))
+    ui::PaintGradient(canvas, kHeaderGradientWidth, kHeaderGradientHeight, false,
+                      static_cast<ui::TColor>(s.Integer(setting::HeaderGradientStart)),
+                      static_cast<ui::TColor>(s.Integer(setting::HeaderColour)));
+  const ui::TBitmap* image = Image(kHeaderImage);
+  if (s.Flag(setting::HeaderImagePainted) && image)
+    canvas.DrawBitmap(*image, s.Integer(setting::HeaderImageLeft), s.Integer(setting::HeaderImageTop),
+                      KeyedByTopLeft(s.Flag(setting::HeaderImageTransparent)));
+}
+
+void TWizard::PaintSide(ui::TCanvas& canvas) {
+  const TSettings& s = Settings();
+  const ui::TBitmap* image = Image(kSideImage);
+  if (s.Flag(setting::SideImage) && image)
+    canvas.DrawBitmap(*image, s.Integer(setting::SideImageLeft), s.Integer(setting::SideImageTop),
+                      KeyedByTopLeft(s.Flag(setting::SideImageTransparent)));
 }
 
 int TWizard::ExitCode() const { return runResult_ ? ExitCodeOf(*runResult_) : kExitCancelled; }
@@ -116,7 +159,7 @@ void TWizard::SetUpDocumentPage(TSlot label, int labelMessage, TSlot text, int i
   window_.Label(label).SetText(Message(labelMessage));
   const TPageKind kind = label == TSlot::LicenceLabel ? kLicencePage : kInformationPage;
   if (std::find(pages_.begin(), pages_.end(), kind) == pages_.end()) return;
-  window_.RichEdit(text).SetText(ReadDocument(state_.os.files, state_.workFolder.WorkFile(itemKind)));
+  window_.RichEdit(text).SetText(ReadShownFile(state_.os.files, state_.workFolder.WorkFile(itemKind)));
 }
 
 void TWizard::SetUpPasswordPage() {
@@ -168,7 +211,10 @@ void TWizard::SetUpShortcutBoxes() {
 // Without the side picture the texts take its place, and the finish page's
 // options line up with them instead of standing where the picture ended.
 void TWizard::SetUpSideImage() {
-  if (Settings().Flag(setting::SideImage)) return;
+  if (Settings().Flag(setting::SideImage)) {
+    window_.Control(TSlot::SideImage).SetColor(ui::kColorWhite);
+    return;
+  }
   window_.Control(TSlot::SideImage).Hide();
   for (TSlot slot : {TSlot::LargeTitle, TSlot::LargeText}) {
     ui::TControl& label = window_.Control(slot);

@@ -14,6 +14,7 @@
 #include "engine/wizard_choices.h"
 #include "ui/backend.h"
 #include "ui/bitmap.h"
+#include "wizard/background_window.h"
 #include "wizard/page_list.h"
 #include "wizard/wizard_host.h"
 #include "wizard/wizard_window.h"
@@ -22,7 +23,10 @@ namespace orv {
 
 class TWizard : private TInstallPage, private TWizardChoices {
  public:
-  TWizard(TRunContext& state, ui::TBackend& backend, TWizardHost& host);
+  // The background, when there is one, follows the wizard: hidden while it
+  // is minimised and at the end, and its clicks bring the wizard back.
+  TWizard(TRunContext& state, ui::TBackend& backend, TWizardHost& host,
+          TBackgroundWindow* background = nullptr);
   TWizard(const TWizard&) = delete;
   TWizard& operator=(const TWizard&) = delete;
 
@@ -47,6 +51,7 @@ class TWizard : private TInstallPage, private TWizardChoices {
  private:
   // Building (wizard.cpp).
   void AttachHandlers();
+  void FollowWithBackground();
   void SetUpWelcomePage();
   void SetUpDocumentPage(TSlot label, int labelMessage, TSlot text, int itemKind);
   void SetUpPasswordPage();
@@ -57,6 +62,9 @@ class TWizard : private TInstallPage, private TWizardChoices {
   void SetUpFixedChoices();
   void SetUpCaptions();
   void SetUpHeader();
+  const ui::TBitmap* Image(int kind) const;
+  void PaintHeader(ui::TCanvas& canvas);
+  void PaintSide(ui::TCanvas& canvas);
   void PaintIcon(ui::TCanvas& canvas, int imageKind);
 
   // Page flow (page_flow.cpp).
@@ -112,6 +120,7 @@ class TWizard : private TInstallPage, private TWizardChoices {
 
   TRunContext& state_;
   TWizardHost& host_;
+  TBackgroundWindow* background_;
   TWizardWindow window_;
   ui::TTimer& noticeTimer_;
   std::map<int, ui::TBitmap> images_;

@@ -183,6 +183,9 @@ void ApplyKindLook(ui::TControl& control, unsigned look) {
       static_cast<ui::TProgressBar&>(control).SetSmooth(look & kSmooth);
       control.SetDoubleBuffered(true);
       break;
+    // A picture drawn over a gradient or a colour would flicker when the
+    // page changes or the window is dragged.
+    case K::PaintBox: control.SetDoubleBuffered(true); break;
     default: break;
   }
 }

@@ -234,9 +234,9 @@ TEST_F(WizardLayoutTest, TheIconBoxesPaintTheirPackageImages) {
   const auto black = ui::TTransparency::OfColor(0x000000);
   using Call = ui::headless::TPaintCall;
   EXPECT_EQ(ui::headless::Paint(W().PaintBox(S::DestinationIcon)),
-            (std::vector<Call>{{Call::Bitmap, {0, 0, 32, 30}, 0, black}}));
+            (std::vector<Call>{{Call::Bitmap, {0, 0, 32, 30}, 0, black, {}, {}}}));
   EXPECT_EQ(ui::headless::Paint(W().PaintBox(S::PasswordIcon)),
-            (std::vector<Call>{{Call::Bitmap, {0, 0, 48, 48}, 0, black}}));
+            (std::vector<Call>{{Call::Bitmap, {0, 0, 48, 48}, 0, black, {}, {}}}));
   EXPECT_TRUE(ui::headless::Paint(W().PaintBox(S::ShortcutsIcon)).empty()) << "the package holds no such image";
 }
 

@@ -70,18 +70,64 @@ bool Type(TEdit& edit, const std::string& text) {
   return true;
 }
 
+namespace {
+
+TPaintCall Call(TPaintCall::TKind kind, const TRect& rect) {
+  TPaintCall call;
+  call.kind = kind;
+  call.rect = rect;
+  return call;
+}
+
+}  // namespace
+
 void TRecordingCanvas::FillRect(const TRect& rect, TColor color) {
-  calls.push_back({TPaintCall::FillRect, rect, color, {}});
+  TPaintCall call = Call(TPaintCall::FillRect, rect);
+  call.color = color;
+  calls.push_back(call);
 }
 
 void TRecordingCanvas::DrawProgramIcon(int x, int y) {
-  calls.push_back({TPaintCall::ProgramIcon, {x, y, kIconSize, kIconSize}, 0, {}});
+  calls.push_back(Call(TPaintCall::ProgramIcon, {x, y, kIconSize, kIconSize}));
 }
 
 void TRecordingCanvas::DrawBitmap(const TBitmap& bitmap, int x, int y,
                                   const TTransparency& transparency) {
   if (bitmap.Empty()) return;
-  calls.push_back({TPaintCall::Bitmap, {x, y, bitmap.Width(), bitmap.Height()}, 0, transparency});
+  TPaintCall call = Call(TPaintCall::Bitmap, {x, y, bitmap.Width(), bitmap.Height()});
+  call.transparency = transparency;
+  calls.push_back(call);
+}
+
+void TRecordingCanvas::StretchBitmap(const TBitmap& bitmap, const TRect& rect) {
+  if (bitmap.Empty()) return;
+  TPaintCall call = Call(TPaintCall::StretchedBitmap, rect);
+  call.picture = {bitmap.Width(), bitmap.Height()};
+  calls.push_back(call);
+}
+
+void TRecordingCanvas::TileBitmap(const TBitmap& bitmap, const TRect& rect) {
+  if (bitmap.Empty()) return;
+  TPaintCall call = Call(TPaintCall::TiledBitmap, rect);
+  call.picture = {bitmap.Width(), bitmap.Height()};
+  calls.push_back(call);
+}
+
+void TRecordingCanvas::DrawGradient(const TGradient& gradient) {
+  TPaintCall call = Call(TPaintCall::Gradient, {0, 0, gradient.width, gradient.height});
+  call.gradient = gradient;
+  calls.push_back(call);
+}
+
+TColor SystemColorValue(TColor color) {
+  if (!IsSystemColor(color)) return color;
+  switch (color) {
+    case kColorWindow: return 0xFFFFFF;
+    case kColorWindowText: return 0x000000;
+    case kColorAppWorkspace: return 0xABABAB;
+    case kColorButtonFace: return 0xF0F0F0;
+    default: return 0;
+  }
 }
 
 std::vector<TPaintCall> Paint(TPaintBox& box) {

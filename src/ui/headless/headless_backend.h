@@ -48,6 +48,8 @@ class THeadlessBackend : public TBackend {
   // that tests can tell which window owned a message box.
   TNativeHandle Handle(const TControl& control) const override;
   void TimerChanged(TForm&, TTimer&) override {}
+  TSize ScreenSize() const override { return screen; }
+  TSize screen{1024, 768};
 };
 
 // Runs the timer's handler as its interval passing would, when it is
@@ -67,16 +69,24 @@ bool Type(TEdit& edit, const std::string& text);
 
 // One drawing operation of a paint handler.
 struct TPaintCall {
-  enum TKind { FillRect, ProgramIcon, Bitmap };
+  enum TKind { FillRect, ProgramIcon, Bitmap, StretchedBitmap, TiledBitmap, Gradient };
   TKind kind = FillRect;
   TRect rect;  // where it went; a bitmap's or icon's own size
   TColor color = 0;
   TTransparency transparency;
+  TGradient gradient;
+  // The picture's own size, for the pictures drawn into a rectangle.
+  TSize picture;
   bool operator==(const TPaintCall&) const = default;
 };
 
 // The system's standard icon size, which the recorded icon takes.
 constexpr int kIconSize = 32;
+
+// The system colours as the recording canvas resolves them: the values of a
+// fresh system's standard scheme for the colours the program uses, black for
+// the rest.
+TColor SystemColorValue(TColor color);
 
 class TRecordingCanvas : public TCanvas {
  public:
@@ -86,6 +96,10 @@ class TRecordingCanvas : public TCanvas {
   void FillRect(const TRect& rect, TColor color) override;
   void DrawProgramIcon(int x, int y) override;
   void DrawBitmap(const TBitmap& bitmap, int x, int y, const TTransparency& transparency) override;
+  void StretchBitmap(const TBitmap& bitmap, const TRect& rect) override;
+  void TileBitmap(const TBitmap& bitmap, const TRect& rect) override;
+  void DrawGradient(const TGradient& gradient) override;
+  TColor Resolve(TColor color) const override { return SystemColorValue(color); }
 
   std::vector<TPaintCall> calls;
 

@@ -127,12 +127,17 @@ void TWin32Backend::PumpPendingMessages() {
   while (TakeMessage(message, false)) DeliverMessage(message);
 }
 
+TSize TWin32Backend::ScreenSize() const {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 HFONT TWin32Backend::FontOf(const TFont& font) {
   for (const auto& [key, handle] : fonts_)
     if (key == font) return static_cast<HFONT>(handle.Get());
   HFONT handle = CreateFontA(font.height, 0, 0, 0, (font.style & kFontBold) ? FW_BOLD : FW_NORMAL,
-                             (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0,
+                             (font.style & kFontStrikeOut) != 0, static_cast<DWORD>(font.charset & 0xFF),
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
   fonts_.emplace_back(font, TGdiObject(handle));
   return handle;

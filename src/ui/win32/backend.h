@@ -31,6 +31,7 @@ class TWin32Backend : public TBackend {
   void PumpPendingMessages() override;
   TNativeHandle Handle(const TControl& control) const override;
   void TimerChanged(TForm& form, TTimer& timer) override;
+  TSize ScreenSize() const override;
 
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);

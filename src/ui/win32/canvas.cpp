@@ -2,6 +2,8 @@
 
 #include "ui/win32/gdi.h"
 
+#include <vector>
+
 namespace orv::ui::win32 {
 
 namespace {
@@ -45,6 +47,31 @@ void BlitTransparent(HDC target, int x, int y, HDC picture, int width, int heigh
   SetTextColor(target, oldText);
 }
 
+// The strip as a 24-bit bitmap one pixel thick, bottom-up as bitmaps are,
+// each row padded to four bytes.
+TGdiObject StripBitmap(HDC dc, const TGradient& gradient) {
+  const int length = static_cast<int>(gradient.strip.size());
+  const int width = gradient.vertical ? 1 : length, height = gradient.vertical ? length : 1;
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> pixels(stride * static_cast<size_t>(height));
+  for (int i = 0; i < length; ++i) {
+    const int x = gradient.vertical ? 0 : i, row = gradient.vertical ? height - 1 - i : 0;
+    uint8_t* pixel = pixels.data() + static_cast<size_t>(row) * stride + static_cast<size_t>(x) * 3;
+    const TColor color = gradient.strip[static_cast<size_t>(i)];
+    pixel[0] = static_cast<uint8_t>(color >> 16);  // blue
+    pixel[1] = static_cast<uint8_t>(color >> 8);   // green
+    pixel[2] = static_cast<uint8_t>(color);        // red
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return TGdiObject(CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, pixels.data(), &info, DIB_RGB_COLORS));
+}
+
 }  // namespace
 
 COLORREF RgbOf(TColor color) {
@@ -81,6 +108,52 @@ void TWin32Canvas::DrawBitmap(const TBitmap& bitmap, int x, int y,
       BlitTransparent(dc_, x, y, memory.Get(), width, height, GetPixel(memory.Get(), 0, 0));
       break;
   }
+}
+
+void TWin32Canvas::StretchBitmap(const TBitmap& bitmap, const TRect& rect) {
+  if (bitmap.Empty()) return;
+  TGdiObject picture = PictureOf(dc_, bitmap);
+  TMemoryDc memory(CreateCompatibleDC(dc_));
+  if (!picture || !memory) return;
+  TSelection selected(memory.Get(), picture.Get());
+  const int oldMode = SetStretchBltMode(dc_, HALFTONE);
+  POINT oldOrigin;
+  SetBrushOrgEx(dc_, 0, 0, &oldOrigin);
+  StretchBlt(dc_, rect.left, rect.top, rect.width, rect.height, memory.Get(), 0, 0, bitmap.Width(),
+             bitmap.Height(), SRCCOPY);
+  SetBrushOrgEx(dc_, oldOrigin.x, oldOrigin.y, nullptr);
+  SetStretchBltMode(dc_, oldMode);
+}
+
+void TWin32Canvas::TileBitmap(const TBitmap& bitmap, const TRect& rect) {
+  if (bitmap.Empty()) return;
+  TGdiObject picture = PictureOf(dc_, bitmap);
+  if (!picture) return;
+  TGdiObject pattern(CreatePatternBrush(static_cast<HBITMAP>(picture.Get())));
+  if (!pattern) return;
+  POINT oldOrigin;
+  SetBrushOrgEx(dc_, 0, 0, &oldOrigin);
+  const RECT area{rect.left, rect.top, rect.Right(), rect.Bottom()};
+  ::FillRect(dc_, &area, static_cast<HBRUSH>(pattern.Get()));
+  SetBrushOrgEx(dc_, oldOrigin.x, oldOrigin.y, nullptr);
+}
+
+void TWin32Canvas::DrawGradient(const TGradient& gradient) {
+  if (gradient.strip.empty()) return;
+  const TSize tileSize = gradient.TileSize();
+  TGdiObject strip = StripBitmap(dc_, gradient);
+  TGdiObject tile(CreateCompatibleBitmap(dc_, tileSize.width, tileSize.height));
+  TMemoryDc stripDc(CreateCompatibleDC(dc_)), tileDc(CreateCompatibleDC(dc_));
+  if (!strip || !tile || !stripDc || !tileDc) return;
+  TSelection stripSelected(stripDc.Get(), strip.Get());
+  TSelection tileSelected(tileDc.Get(), tile.Get());
+  SetStretchBltMode(tileDc.Get(), HALFTONE);
+  SetBrushOrgEx(tileDc.Get(), 0, 0, nullptr);
+  const int length = static_cast<int>(gradient.strip.size());
+  StretchBlt(tileDc.Get(), 0, 0, tileSize.width, tileSize.height, stripDc.Get(), 0, 0,
+             gradient.vertical ? 1 : length, gradient.vertical ? length : 1, SRCCOPY);
+  for (const TPoint& origin : gradient.TileOrigins())
+    BitBlt(dc_, origin.x, origin.y, tileSize.width, tileSize.height, tileDc.Get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace orv::ui::win32

@@ -17,6 +17,10 @@ class TWin32Canvas : public TCanvas {
   void FillRect(const TRect& rect, TColor color) override;
   void DrawProgramIcon(int x, int y) override;
   void DrawBitmap(const TBitmap& bitmap, int x, int y, const TTransparency& transparency) override;
+  void StretchBitmap(const TBitmap& bitmap, const TRect& rect) override;
+  void TileBitmap(const TBitmap& bitmap, const TRect& rect) override;
+  void DrawGradient(const TGradient& gradient) override;
+  TColor Resolve(TColor color) const override { return RgbOf(color); }
 
  private:
   HDC dc_;

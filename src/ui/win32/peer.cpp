@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -149,9 +151,13 @@ void TWin32Peer::Create(HWND parent) {
 
 void TWin32Peer::Initialise() {
   switch (control_.Kind()) {
-    case TControlKind::Form:
-      SetProgramIcon(window_.Get(), static_cast<TForm&>(control_).Style() == TForm::Window);
+    case TControlKind::Form: {
+      const auto style = static_cast<TForm&>(control_).Style();
+      SetProgramIcon(window_.Get(), style != TForm::Dialog);
+      // Nothing but the program closes a backdrop: not even Alt+F4.
+      if (style == TForm::Backdrop) DeleteMenu(GetSystemMenu(window_.Get(), FALSE), SC_CLOSE, MF_BYCOMMAND);
       break;
+    }
     case TControlKind::ListView:
       AddColumns(window_.Get(), static_cast<TListView&>(control_));
       ApplyColorToListView();
@@ -196,8 +202,14 @@ void TWin32Peer::Update(TProperty property) {
       ApplyColorToListView();
       InvalidateRect(window_.Get(), nullptr, TRUE);
       return;
-    case TProperty::Repaint: InvalidateRect(window_.Get(), nullptr, TRUE); return;
+    case TProperty::Repaint:
+      paintCache.Reset();
+      InvalidateRect(window_.Get(), nullptr, TRUE);
+      return;
     case TProperty::Focus: ::SetFocus(window_.Get()); return;
+    case TProperty::Front:
+      if (IsWindowVisible(window_.Get())) SetForegroundWindow(window_.Get());
+      return;
   }
 }
 
@@ -441,15 +453,47 @@ LRESULT TWin32Peer::Notify(const NMHDR& header) {
 // beneath a control that paints no background: it paints its parent's colour
 // instead, and its text without a background of its own.
 HBRUSH TWin32Peer::ColorFor(HDC dc) const {
+  if (control_.Kind() == TControlKind::Label) SetTextColor(dc, RgbOf(control_.Font().color));
   std::optional<TColor> color = control_.Transparent() ? std::nullopt : control_.Color();
   if (!color && (control_.Transparent() || TakesParentColor(control_.Kind()))) color = InheritedColor(control_);
   if (control_.Transparent()) {
     SetBkMode(dc, TRANSPARENT);
     color = color.value_or(kColorButtonFace);
+    // A paint box beneath shows through, painted into this window, which it
+    // cannot paint itself: the system clips it away.
+    if (PaintBeneath(dc, *color)) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   }
   if (!color) return nullptr;
   SetBkColor(dc, RgbOf(*color));
   return backend_.BrushOf(*color);
+}
+
+// The sibling paint boxes beneath this window that it overlaps, bottom one
+// first, drawn over the parent's colour into the window's device context.
+bool TWin32Peer::PaintBeneath(HDC dc, TColor parentColor) const {
+  HWND window = window_.Get();
+  RECT mine;
+  GetWindowRect(window, &mine);
+  std::vector<std::pair<TWin32Peer*, RECT>> beneath;
+  for (HWND sibling = GetWindow(window, GW_HWNDNEXT); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    TWin32Peer* peer = Of(sibling);
+    RECT theirs, common;
+    if (!peer || peer->control_.Kind() != TControlKind::PaintBox || !IsWindowVisible(sibling)) continue;
+    GetWindowRect(sibling, &theirs);
+    if (IntersectRect(&common, &mine, &theirs)) beneath.emplace_back(peer, theirs);
+  }
+  if (beneath.empty()) return false;
+  RECT client;
+  GetClientRect(window, &client);
+  TWin32Canvas(dc, client.right, client.bottom).FillRect({0, 0, client.right, client.bottom}, parentColor);
+  for (auto it = beneath.rbegin(); it != beneath.rend(); ++it) {
+    const RECT& place = it->second;
+    const int saved = SaveDC(dc);
+    OffsetViewportOrgEx(dc, place.left - mine.left, place.top - mine.top, nullptr);
+    PaintBoxOnto(*it->first, dc, place.right - place.left, place.bottom - place.top);
+    RestoreDC(dc, saved);
+  }
+  return true;
 }
 
 TColor TWin32Peer::Background() const {

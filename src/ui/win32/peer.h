@@ -35,6 +35,9 @@ class TWin32Peer : public TControlPeer {
 
   // A form's window was minimised and not yet restored.
   bool minimised = false;
+  // A cached paint box's picture, and the size it was painted at.
+  TGdiObject paintCache;
+  int cacheWidth = 0, cacheHeight = 0;
 
  private:
   void Create(HWND parent);
@@ -53,6 +56,7 @@ class TWin32Peer : public TControlPeer {
   void ApplyColorToRichEdit();
   void ApplyColorToListView();
   void AutoSize();
+  bool PaintBeneath(HDC dc, TColor parentColor) const;
 
   TControl& control_;
   TWin32Backend& backend_;

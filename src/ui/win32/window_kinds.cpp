@@ -31,6 +31,7 @@ DWORD ChildStyle(const TControl& control) {
 }
 
 TWindowKind FormKind(const TForm& form) {
+  if (form.Style() == TForm::Backdrop) return {kFormClass, WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
   if (form.Style() == TForm::Dialog)
     return {kFormClass, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
             WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT};
@@ -42,7 +43,10 @@ TWindowKind FormKind(const TForm& form) {
 }
 
 TWindowKind LabelKind(const TLabel& label) {
-  return {"STATIC", DWORD(SS_NOPREFIX) | (label.WordWrap() ? SS_LEFT : SS_LEFTNOWORDWRAP), 0};
+  // A label takes the mouse only when the program asks for its clicks;
+  // otherwise they fall through to what lies beneath.
+  const DWORD notify = label.onMouseDown ? SS_NOTIFY : 0;
+  return {"STATIC", DWORD(SS_NOPREFIX) | notify | (label.WordWrap() ? SS_LEFT : SS_LEFTNOWORDWRAP), 0};
 }
 
 TWindowKind ButtonKind(const TButton& button) {

@@ -40,6 +40,17 @@ THandled Guarded(THandler handler) {
   }
 }
 
+// Any mouse button pressed, or a double-click: the control's mouse event.
+THandled MouseDown(TControl& control, UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+      if (control.onMouseDown) control.onMouseDown();
+      break;
+  }
+  return {};
+}
+
 void FillBackground(TWin32Peer& peer, HDC dc) {
   RECT client;
   GetClientRect(peer.Window(), &client);
@@ -149,6 +160,7 @@ THandled FormMessage(TWin32Peer& peer, UINT message, WPARAM wParam, LPARAM lPara
       FillBackground(peer, reinterpret_cast<HDC>(wParam));
       return Answer(1);
   }
+  MouseDown(form, message);
   return ContainerMessage(message, wParam, lParam);
 }
 
@@ -174,24 +186,52 @@ class TPaintScope {
   PAINTSTRUCT paint_{};
 };
 
-// The background, then the program's drawing; through a memory image when
-// the box asks for it, so that the screen never shows the half-done picture.
+// The background, then the program's drawing onto the target.
+void PaintFresh(TWin32Peer& peer, HDC target, int width, int height) {
+  TWin32Canvas canvas(target, width, height);
+  canvas.FillRect({0, 0, width, height}, peer.Background());
+  static_cast<TPaintBox&>(peer.Control()).Paint(canvas);
+}
+
+// A cached box keeps the picture it painted until it is invalidated or its
+// size changes; false when no picture could be made.
+bool PaintCached(TWin32Peer& peer, HDC dc, int width, int height) {
+  if (!peer.paintCache || peer.cacheWidth != width || peer.cacheHeight != height) {
+    peer.paintCache = TGdiObject(CreateCompatibleBitmap(dc, width, height));
+    peer.cacheWidth = width, peer.cacheHeight = height;
+    TMemoryDc memory(peer.paintCache ? CreateCompatibleDC(dc) : nullptr);
+    if (!memory) {
+      peer.paintCache.Reset();
+      return false;
+    }
+    TSelection selected(memory.Get(), peer.paintCache.Get());
+    PaintFresh(peer, memory.Get(), width, height);
+  }
+  TMemoryDc memory(CreateCompatibleDC(dc));
+  if (!memory) return false;
+  TSelection selected(memory.Get(), peer.paintCache.Get());
+  BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
+  return true;
+}
+
+// Through a memory image when the box asks for it, so that the screen never
+// shows the half-done picture.
+void PaintBuffered(TWin32Peer& peer, HDC dc, int width, int height) {
+  TMemoryDc memory(CreateCompatibleDC(dc));
+  TGdiObject image(memory ? CreateCompatibleBitmap(dc, width, height) : nullptr);
+  if (!memory || !image) return PaintFresh(peer, dc, width, height);
+  {
+    TSelection selected(memory.Get(), image.Get());
+    PaintFresh(peer, memory.Get(), width, height);
+    BitBlt(dc, 0, 0, width, height, memory.Get(), 0, 0, SRCCOPY);
+  }
+}
+
 void PaintBox(TWin32Peer& peer) {
-  auto& box = static_cast<TPaintBox&>(peer.Control());
   TPaintScope paint(peer.Window());
   RECT client;
   GetClientRect(peer.Window(), &client);
-  const int width = client.right, height = client.bottom;
-  TMemoryDc memory(box.DoubleBuffered() ? CreateCompatibleDC(paint.Dc()) : nullptr);
-  TGdiObject image(memory ? CreateCompatibleBitmap(paint.Dc(), width, height) : nullptr);
-  const bool buffered = memory && image;
-  HDC target = buffered ? memory.Get() : paint.Dc();
-  std::optional<TSelection> selected;
-  if (buffered) selected.emplace(target, image.Get());
-  TWin32Canvas canvas(target, width, height);
-  canvas.FillRect({0, 0, width, height}, peer.Background());
-  box.Paint(canvas);
-  if (buffered) BitBlt(paint.Dc(), 0, 0, width, height, target, 0, 0, SRCCOPY);
+  PaintBoxOnto(peer, paint.Dc(), client.right, client.bottom);
 }
 
 THandled PaintBoxMessage(TWin32Peer& peer, UINT message, WPARAM, LPARAM) {
@@ -200,7 +240,8 @@ THandled PaintBoxMessage(TWin32Peer& peer, UINT message, WPARAM, LPARAM) {
     PaintBox(peer);
     return Answer(0);
   }
-  return {};
+  if (message == WM_SIZE) peer.paintCache.Reset();
+  return MouseDown(peer.Control(), message);
 }
 
 // The system controls' messages the program takes part in.
@@ -216,6 +257,8 @@ THandled SystemControlMessage(TWin32Peer& peer, WNDPROC base, HWND window, UINT 
         return Answer(1);
       }
       return ContainerMessage(message, wParam, lParam);
+    case TControlKind::Label:
+      return MouseDown(control, message);
     case TControlKind::ListView:
       if (message == WM_KEYUP && static_cast<TListView&>(control).onKeyUp)
         static_cast<TListView&>(control).onKeyUp();
@@ -272,11 +315,18 @@ void RegisterOwnClass(const char* name, WNDPROC procedure, UINT style) {
 
 }  // namespace
 
+void PaintBoxOnto(TWin32Peer& peer, HDC dc, int width, int height) {
+  const auto& box = static_cast<const TPaintBox&>(peer.Control());
+  if (box.Cached() && PaintCached(peer, dc, width, height)) return;
+  if (box.DoubleBuffered()) return PaintBuffered(peer, dc, width, height);
+  PaintFresh(peer, dc, width, height);
+}
+
 void RegisterWindowClasses() {
   static const bool registered = [] {
     RegisterOwnClass(kFormClass, OwnProcedure<FormMessage>, CS_DBLCLKS);
     RegisterOwnClass(kPanelClass, OwnProcedure<PanelMessage>, 0);
-    RegisterOwnClass(kPaintBoxClass, OwnProcedure<PaintBoxMessage>, CS_HREDRAW | CS_VREDRAW);
+    RegisterOwnClass(kPaintBoxClass, OwnProcedure<PaintBoxMessage>, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
     return true;
   }();
   (void)registered;

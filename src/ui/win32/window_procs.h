@@ -16,6 +16,13 @@ void RegisterWindowClasses();
 // notifications, colours and keys reach the program.
 void SubclassSystemControl(HWND window);
 
+class TWin32Peer;
+
+// Paints a paint box onto the device context, its top-left corner at the
+// context's origin, at the window's size: its own paint, or the part of its
+// window that a transparent control above it lets through.
+void PaintBoxOnto(TWin32Peer& peer, HDC dc, int width, int height);
+
 // Keeps the first exception a handler raised inside a window procedure.
 void KeepHandlerError(std::exception_ptr error);
 // Throws the kept exception, if any, and forgets it. Message loops call this
