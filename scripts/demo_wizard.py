@@ -56,12 +56,15 @@ PAGE_NAMES = {
 
 
 def walk(w):
-    """Next on every page until the finish page; returns the pictures."""
+    """Next on every page until the finish page; returns the pictures, the
+    whole screen (with the background behind the wizard) first."""
     shots, number = [], 0
     while True:
         panel = wait_settled(w)
         if panel is None:
             break
+        if number == 0:
+            shots.append(screen_shot(w.session))
         number += 1
         name = page_name(w, panel)
         shots.append(w.shot("%02d-%s" % (number, name)))
@@ -113,6 +116,15 @@ def catch_installing(w, number):
     return None
 
 
+def screen_shot(session):
+    """The whole screen, and a copy the size of a page for the contact
+    sheet."""
+    whole = session.screenshot("00-screen")
+    small = whole.with_name("00-screen-small.png")
+    subprocess.run(["convert", str(whole), "-resize", "503x", str(small)], check=True)
+    return small
+
+
 # A font for the pictures' names under them; without one they go unnamed.
 LABEL_FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/wine/fonts/tahoma.ttf"]
 
@@ -120,7 +132,7 @@ LABEL_FONTS = ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/wi
 def contact_sheet(shots, target):
     fonts = [font for font in LABEL_FONTS if Path(font).exists()]
     labels = ["-font", fonts[0], "-pointsize", "14", "-label", "%t"] if fonts else []
-    subprocess.run(["montage", *labels, *map(str, shots), "-tile", "4x", "-geometry", "+8+8",
+    subprocess.run(["montage", *labels, *map(str, shots), "-tile", "3x", "-geometry", "+8+8",
                     "-background", "#e8e8e8", str(target)], check=True)
     return target
 

@@ -1,5 +1,5 @@
 // The example product package builds, verifies and holds what it promises: a
-// licence, two pictures, the Add/Remove Programs values, shortcuts, an INI
+// licence, four pictures and a background, the Add/Remove Programs values, shortcuts, an INI
 // entry and the uninstaller file.
 #include <gtest/gtest.h>
 
@@ -19,9 +19,11 @@ TEST_F(Example, BuildsAndVerifies) {
   BuildInstaller(LoadManifest(manifest), Stub(), Path("setup.exe"));
   EXPECT_EQ(VerifyInstaller(Path("setup.exe")).rfind("OK", 0), 0u);
   const TInstaller installer = OpenInstaller(Path("setup.exe"));
-  EXPECT_EQ(installer.package.itemKinds, (std::vector<uint8_t>{0, 15, 4, 7}));
-  for (size_t i = 2; i < 4; ++i) EXPECT_EQ(installer.package.items[i].data[0], 'B');
+  EXPECT_EQ(installer.package.itemKinds, (std::vector<uint8_t>{0, 15, 4, 5, 7, 8}));
+  for (size_t i = 2; i < 6; ++i) EXPECT_EQ(installer.package.items[i].data[0], 'B');
   const TSettings& s = installer.record.settings;
+  EXPECT_EQ(s.Text(1), "1") << "the full-screen background";
+  EXPECT_EQ(s.Text(63), "1") << "the side picture";
   EXPECT_EQ(s.Text(58), "@$&%01\\Example Co\\Northwind Notes");
   EXPECT_EQ(s.Text(30), "1");
   EXPECT_EQ(s.Text(91), "@$&%04\\Uninstall.exe");

@@ -3,6 +3,7 @@
 // its own that gives the dialog keys to the form.
 #pragma once
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,14 @@ class TWin32Backend : public TBackend {
   // Shared by every window that uses them, and freed with the backend.
   HFONT FontOf(const TFont& font);
   HBRUSH BrushOf(TColor color);
-  int NextId() { return nextId_++; }
+  // Each form numbers its controls in the order they are made, so that a
+  // control's number is its place in the form's building order whatever
+  // other forms were made before.
+  int NextId(const TForm& form) {
+    auto [at, added] = nextIds_.try_emplace(&form, kFirstId);
+    return at->second++;
+  }
+  void Forget(TForm& form) override { nextIds_.erase(&form); }
   // The rich edit's window class lives in a system library, loaded on first use.
   void LoadRichEdit();
 
@@ -49,7 +57,8 @@ class TWin32Backend : public TBackend {
   std::vector<std::pair<TFont, TGdiObject>> fonts_;
   std::vector<std::pair<TColor, TGdiObject>> brushes_;
   HMODULE richEdit_ = nullptr;
-  int nextId_ = 100;  // clear of the dialog commands OK (1) and Cancel (2)
+  static constexpr int kFirstId = 100;  // clear of the dialog commands OK (1) and Cancel (2)
+  std::map<const TForm*, int> nextIds_;
 };
 
 // Lets a message loop give dialog keys (Tab, arrows, Enter, Escape) to the

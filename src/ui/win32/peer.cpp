@@ -135,7 +135,7 @@ void TWin32Peer::Create(HWND parent) {
   if (control_.Kind() == TControlKind::RichEdit) backend_.LoadRichEdit();
   const TWindowKind kind = WindowKindOf(control_);
   const TRect& bounds = control_.Bounds();
-  const auto id = parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.NextId())) : nullptr;
+  const auto id = parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.NextId(control_.Form()))) : nullptr;
   // A form's parent window is its owner, when it has one.
   if (!parent && control_.Kind() == TControlKind::Form)
     parent = reinterpret_cast<HWND>(static_cast<const TForm&>(control_).Owner());
@@ -226,6 +226,13 @@ void TWin32Peer::ApplyBounds() {
     height += static_cast<int>(itemHeight) * kDropDownRows + 2;
   }
   MoveWindow(window_.Get(), bounds.left, bounds.top, bounds.width, height, TRUE);
+  RepaintIfSeeThrough();
+}
+
+// Moving a window carries its picture along, but what shows through a
+// transparent one is what lies at its new place.
+void TWin32Peer::RepaintIfSeeThrough() {
+  if (control_.Transparent()) InvalidateRect(window_.Get(), nullptr, TRUE);
 }
 
 // A form's size is that of its client area, and it may sit centred.
@@ -312,12 +319,18 @@ void TWin32Peer::AutoSize() {
   UINT format = DT_CALCRECT | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : 0) | (label ? DT_NOPREFIX : 0);
   DrawTextA(dc.Get(), control_.Text().c_str(), -1, &extent, format);
   int width = extent.right, height = extent.bottom;
+  // A slanted last letter reaches past its advance, by up to a quarter of
+  // the letters' height: the label makes room for it, or it would be cut off.
+  TEXTMETRICA metrics{};
+  if (label && (control_.Font().style & kFontItalic) && GetTextMetricsA(dc.Get(), &metrics))
+    width += metrics.tmAscent / 4;
   if (!label) {
     width += GetSystemMetrics(SM_CXMENUCHECK) + 2 * kCheckGap;
     height = std::max(height, bounds.height);
   }
   control_.StoreBounds({bounds.left, bounds.top, width, height});
   MoveWindow(window_.Get(), bounds.left, bounds.top, width, height, TRUE);
+  RepaintIfSeeThrough();
 }
 
 void TWin32Peer::ApplyItems() {

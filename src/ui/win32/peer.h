@@ -57,6 +57,7 @@ class TWin32Peer : public TControlPeer {
   void ApplyColorToListView();
   void AutoSize();
   bool PaintBeneath(HDC dc, TColor parentColor) const;
+  void RepaintIfSeeThrough();
 
   TControl& control_;
   TWin32Backend& backend_;

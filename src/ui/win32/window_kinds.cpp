@@ -31,7 +31,7 @@ DWORD ChildStyle(const TControl& control) {
 }
 
 TWindowKind FormKind(const TForm& form) {
-  if (form.Style() == TForm::Backdrop) return {kFormClass, WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
+  if (form.Style() == TForm::Backdrop) return {kBackdropClass, WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
   if (form.Style() == TForm::Dialog)
     return {kFormClass, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
             WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT};

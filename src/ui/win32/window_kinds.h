@@ -9,6 +9,9 @@ namespace orv::ui::win32 {
 
 // Our own window classes; the other kinds use the system's controls.
 constexpr const char* kFormClass = "OrvSetupForm";
+// A backdrop is a form of its own class, which tools looking for the setup's
+// windows can tell apart.
+constexpr const char* kBackdropClass = "OrvSetupBackdrop";
 constexpr const char* kPanelClass = "OrvSetupPanel";
 constexpr const char* kPaintBoxClass = "OrvSetupPaintBox";
 constexpr const char* kRichEditClass = "RichEdit20A";

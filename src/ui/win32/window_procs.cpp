@@ -325,6 +325,7 @@ void PaintBoxOnto(TWin32Peer& peer, HDC dc, int width, int height) {
 void RegisterWindowClasses() {
   static const bool registered = [] {
     RegisterOwnClass(kFormClass, OwnProcedure<FormMessage>, CS_DBLCLKS);
+    RegisterOwnClass(kBackdropClass, OwnProcedure<FormMessage>, CS_DBLCLKS);
     RegisterOwnClass(kPanelClass, OwnProcedure<PanelMessage>, 0);
     RegisterOwnClass(kPaintBoxClass, OwnProcedure<PaintBoxMessage>, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
     return true;
