@@ -208,7 +208,7 @@ void TWin32Peer::Update(TProperty property) {
       return;
     case TProperty::Focus: ::SetFocus(window_.Get()); return;
     case TProperty::Front:
-      if (IsWindowVisible(window_.Get())) SetForegroundWindow(window_.Get());
+      PostMessageA(window_.Get(), kBringToFrontMessage, 0, 0);
       return;
   }
 }

@@ -12,6 +12,9 @@ constexpr const char* kFormClass = "OrvSetupForm";
 // A backdrop is a form of its own class, which tools looking for the setup's
 // windows can tell apart.
 constexpr const char* kBackdropClass = "OrvSetupBackdrop";
+// Asks a form to come in front once it is on the screen: a form being
+// restored is not visible yet when the program asks.
+constexpr UINT kBringToFrontMessage = WM_APP + 1;
 constexpr const char* kPanelClass = "OrvSetupPanel";
 constexpr const char* kPaintBoxClass = "OrvSetupPaintBox";
 constexpr const char* kRichEditClass = "RichEdit20A";

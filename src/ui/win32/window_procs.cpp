@@ -156,6 +156,12 @@ THandled FormMessage(TWin32Peer& peer, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ACTIVATEAPP:
       if (wParam && form.onActivateApp) form.onActivateApp();
       break;
+    case kBringToFrontMessage:
+      if (IsWindowVisible(peer.Window())) {
+        SetWindowPos(peer.Window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(peer.Window());
+      }
+      return Answer(0);
     case WM_ERASEBKGND:
       FillBackground(peer, reinterpret_cast<HDC>(wParam));
       return Answer(1);
