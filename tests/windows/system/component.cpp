@@ -1,5 +1,5 @@
 // A self-registering component for the tests: registering leaves a marker
-// file beside the DLL, named after it, and a value under
+// file beside the DLL, named after it (and can be held back, see below), and a value under
 // HKCU\Software\Orvanta E2E\Components. Built three ways: one that
 // registers, one that crashes inside DllRegisterServer, one without the
 // export.
@@ -29,10 +29,13 @@ extern "C" __declspec(dllexport) HRESULT __stdcall DllRegisterServer() {
 #if defined(ORV_COMPONENT_CRASHES)
   *static_cast<volatile int*>(nullptr) = 1;
 #endif
-  // Longer than one step of the setup's wait, so that the wait is seen to let
-  // messages through however fast the machine is.
-  Sleep(300);
   const std::string path = ModulePath();
+  // With a ".hold" file beside it, the registration waits until a ".go" file
+  // appears: a test that makes the ".go" file only from inside the setup's
+  // wait knows for certain that the wait went round while the child ran.
+  if (GetFileAttributesA((path + ".hold").c_str()) != INVALID_FILE_ATTRIBUTES)
+    for (int i = 0; i < 3000 && GetFileAttributesA((path + ".go").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(10);
   HANDLE marker = CreateFileA((path + ".registered").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (marker == INVALID_HANDLE_VALUE) return E_FAIL;

@@ -150,8 +150,16 @@ std::string Beside(const std::string& name) {
 TEST(Win32Components, EachOutcomeComesBackFromTheChild) {
   const test::TScratchFolder folder;
   TWin32SystemChanges changes;
+  // The registering component holds its registration until the wait has
+  // gone round once and let it go on: the wait is certain to loop, however
+  // fast or slow the machine.
   int waits = 0;
-  const auto whileWaiting = [&] { ++waits; };
+  const std::string registering = folder / "orvcomp_registers.dll";
+  CloseHandle(CreateFileA((registering + ".hold").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  const auto whileWaiting = [&] {
+    if (++waits == 1)
+      CloseHandle(CreateFileA((registering + ".go").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  };
   struct Case { const char* dll; os::TComponentResult result; uint32_t code; };
   const Case cases[] = {
       {"orvcomp_registers.dll", os::TComponentResult::Registered, 0},
@@ -168,7 +176,7 @@ TEST(Win32Components, EachOutcomeComesBackFromTheChild) {
   }
   EXPECT_EQ(GetFileAttributesA((folder / "orvcomp_registers.dll.registered").c_str()) != INVALID_FILE_ATTRIBUTES,
             true);
-  EXPECT_GT(waits, 0) << "the registering component takes 300 ms: the wait lets messages through meanwhile";
+  EXPECT_GT(waits, 0) << "the wait lets messages through while the child runs";
 }
 
 }  // namespace
