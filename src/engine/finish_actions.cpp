@@ -58,12 +58,21 @@ void RestartComputer(TRunContext& state) {
 
 }  // namespace
 
+// The system reads an unquoted command line word by word: for
+// C:\Program Files\Tool\tool.exe it would first try C:\Program.exe, which
+// anybody could have put there. The program's path is therefore always
+// quoted: the longest beginning (up to a blank) that names an existing file is
+// the program and the rest its arguments; when none exists, the whole target
+// is taken as the program, which then fails to start rather than starting
+// something else.
 std::string LaunchCommandLine(os::TFileSystem& files, const std::string& target) {
-  // The system reads an unquoted command line word by word: for
-  // C:\Program Files\Tool\tool.exe it would first try C:\Program.exe, which
-  // anybody could have put there.
-  const bool needsQuotes = target.find_first_of(" \t") != std::string::npos && target.front() != '"';
-  return needsQuotes && files.FileExists(target) ? "\"" + target + "\"" : target;
+  if (target.empty() || target.front() == '"' || target.find_first_of(" \t") == std::string::npos) return target;
+  for (size_t end = target.size(); end != std::string::npos && end > 0;
+       end = target.find_last_of(" \t", end - 1)) {
+    const std::string program = target.substr(0, end);
+    if (files.FileExists(program)) return "\"" + program + "\"" + target.substr(end);
+  }
+  return "\"" + target + "\"";
 }
 
 void RunFinishActions(TRunContext& state, const TWizardChoices& wizard) {

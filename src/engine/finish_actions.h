@@ -15,8 +15,8 @@ class TWizardChoices;
 
 void RunFinishActions(TRunContext& state, const TWizardChoices& wizard);
 
-// The command line that starts the launch target: the target as it stands,
-// quoted when the whole of it names an existing file with blanks in its path.
+// The command line that starts the launch target: its program's path quoted
+// when it holds blanks, its arguments after it as they stand.
 std::string LaunchCommandLine(os::TFileSystem& files, const std::string& target);
 
 }  // namespace orv

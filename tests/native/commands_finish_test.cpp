@@ -134,16 +134,34 @@ TEST_F(EndStepTest, ADocumentThatWinExecCannotStartIsOpenedWithItsProgram) {
   choices.launch = true;
   machine.process.winExecResult = [](const std::string&) { return 2u; };
   EXPECT_EQ(End(), 0);
-  EXPECT_EQ(machine.process.launched, std::vector<std::string>{"C:\\Program Files\\Product\\notes.txt"});
+  EXPECT_EQ(machine.process.launched, std::vector<std::string>{"\"C:\\Program Files\\Product\\notes.txt\""});
   EXPECT_EQ(machine.changes.openedDocuments, std::vector<std::string>{"C:\\Program Files\\Product\\notes.txt"});
 }
 
-TEST_F(EndStepTest, LaunchTargetWithArgumentsIsPassedAsItStands) {
+// The program's path is quoted whenever it holds blanks, so that a planted
+// C:\Program.exe is never what starts; its arguments stay apart.
+TEST_F(EndStepTest, LaunchQuotesTheProgramsPathAndKeepsItsArgumentsApart) {
+  WriteText("C:\\Program.exe", "MZ planted");
+  WriteText("C:\\Tools\\tool.exe", "MZ");
+  const struct {
+    const char* target;
+    const char* commandLine;
+  } cases[] = {
+      {"@$&%04\\app.exe", "\"C:\\Program Files\\Product\\app.exe\""},
+      {"@$&%04\\app.exe /first-run --x", "\"C:\\Program Files\\Product\\app.exe\" /first-run --x"},
+      {"@$&%04\\missing.exe /first-run", "\"C:\\Program Files\\Product\\missing.exe /first-run\""},
+      {"\"@$&%04\\app.exe\" /x", "\"C:\\Program Files\\Product\\app.exe\" /x"},
+      {"C:\\Tools\\tool.exe", "C:\\Tools\\tool.exe"},
+      {"C:\\Tools\\tool.exe /quiet", "\"C:\\Tools\\tool.exe\" /quiet"},
+  };
   Setting(39, "1");
-  Setting(43, "@$&%04\\app.exe /first-run");
   choices.launch = true;
-  EXPECT_EQ(End(), 0);
-  EXPECT_EQ(machine.process.launched, std::vector<std::string>{"C:\\Program Files\\Product\\app.exe /first-run"});
+  for (const auto& c : cases) {
+    Setting(43, c.target);
+    machine.process.launched.clear();
+    EXPECT_EQ(End(), 0);
+    EXPECT_EQ(machine.process.launched, std::vector<std::string>{c.commandLine}) << c.target;
+  }
 }
 
 TEST_F(EndStepTest, RestartAsksThePrivilegeOnlyFromWindowsMeOnAndARefusalStillEnds) {
