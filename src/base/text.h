@@ -13,4 +13,14 @@ inline std::string UpperAscii(std::string text) {
   return text;
 }
 
+// A value for a line-based file (an INI entry, the uninstall log): a line
+// break or a zero inside it would end the line early and let the rest of the
+// value stand as lines of its own, such as a section of files to delete, so
+// each becomes a blank. Such characters cannot be part of a real path or name.
+inline std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  return text;
+}
+
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "engine/ini_entries.h"
 
 #include "engine/macros.h"
+#include "base/text.h"
 #include "base/install_log.h"
 #include "engine/run_context.h"
 #include "format/entry_records.h"
@@ -24,10 +25,11 @@ const char* Describe(TIniWrite outcome) {
 TIniWrite WriteIniEntry(os::TOs& os, const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value, bool overwrite) {
   os::CreateFolders(os.files, os::FolderOf(file));
-  if (!overwrite && !os.changes.ReadProfileText(file, section, key).empty())
+  const std::string sectionLine = OneLine(section), keyLine = OneLine(key);
+  if (!overwrite && !os.changes.ReadProfileText(file, sectionLine, keyLine).empty())
     return TIniWrite::KeptExisting;
-  return os.changes.WriteProfileText(file, section, key, value) ? TIniWrite::Written
-                                                                  : TIniWrite::NotWritten;
+  return os.changes.WriteProfileText(file, sectionLine, keyLine, OneLine(value)) ? TIniWrite::Written
+                                                                                 : TIniWrite::NotWritten;
 }
 
 int RunIniStep(TStepContext& context) {

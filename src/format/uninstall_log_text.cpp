@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/text.h"
 #include "format/entry_records.h"
 #include "format/setting_names.h"
 
@@ -14,7 +15,9 @@ class TLogText {
  public:
   void Section(const std::string& name) { text_ += "[" + name + "]\r\n"; }
   void Numbered(char letter, int32_t number) { Section(letter + std::to_string(number)); }
-  void Line(int32_t key, const std::string& value) { text_ += std::to_string(key) + "=" + value + "\r\n"; }
+  void Line(int32_t key, const std::string& value) {
+    text_ += std::to_string(key) + "=" + OneLine(value) + "\r\n";
+  }
   std::string Take() { return std::move(text_); }
 
  private:

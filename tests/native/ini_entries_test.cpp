@@ -41,6 +41,12 @@ TEST_F(IniEntriesTest, OverwriteWritesAlwaysAndAnEmptyValueLeavesTheKeyPresent) 
   EXPECT_EQ(ReadText(kIni), "[Paths]\r\nHome=C:\\Program Files\\Product\r\nCleared=\r\n");
 }
 
+TEST_F(IniEntriesTest, LineBreaksInAnEntryCannotAddLinesToTheFile) {
+  SetList(kSectionIniEntries, 24, {{kIni, "Paths\r\n[Evil]", "Home\nRun", "x\r\n[Boot]\r\nshell=evil.exe", "1", "0"}});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(ReadText(kIni), "[Paths  [Evil]]\r\nHome Run=x  [Boot]  shell=evil.exe\r\n");
+}
+
 TEST_F(IniEntriesTest, TheFilesFolderIsCreatedAndAFileThatCannotBeWrittenCounts) {
   const std::string blocked = "C:\\Program Files\\Product\\blocked.ini";
   machine.files.CreateFolder("C:\\Program Files");

@@ -90,6 +90,23 @@ TEST_F(UninstallLogTest, OnlyFlaggedFoldersAreListedButAllAreCounted) {
   EXPECT_EQ(Summary(47), "3");
 }
 
+// A value with line breaks (from a hostile registry variable, say) stays on
+// its own line: it cannot add a section of files for the uninstaller to delete.
+TEST_F(UninstallLogTest, LineBreaksInAValueCannotAddLinesToTheLog) {
+  SetList(kSectionFolders, 93, {{"@$&%04\\data\r\n[f]\r\n1=C:\\Windows\\evil.dll\n2=x\r", "1"}});
+  TStepContext context = Context();
+  EXPECT_EQ(RunUninstallLogStep(context), 0);
+  const std::string log = ReadText(kLogPath);
+  size_t sections = 0;
+  for (size_t at = log.find("[f]"); at != std::string::npos; at = log.find("[f]", at + 1)) ++sections;
+  EXPECT_EQ(sections, 2u) << "the real section, and the text inside the value";
+  EXPECT_NE(log.find("\r\n1=C:\\Program Files\\Product\\data  [f]  1=C:\\Windows\\evil.dll 2=x \r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("\r\n1=C:\\Windows"), std::string::npos);
+  EXPECT_EQ(Summary(37), "1");
+}
+
 TEST_F(UninstallLogTest, UninstallCommandsInterleaveBeforeAndAfterSections) {
   SetList(kSectionCommands, 40,
           {{"", "@$&%04\\setup-helper.exe", "/install", "1", "0", "1"},
