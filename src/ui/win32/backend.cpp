@@ -1,5 +1,7 @@
 #include "ui/win32/backend.h"
 
+#include <string>
+
 #include <commctrl.h>
 
 #include "ui/form.h"
@@ -153,7 +155,13 @@ HBRUSH TWin32Backend::BrushOf(TColor color) {
 }
 
 void TWin32Backend::LoadRichEdit() {
-  if (!richEdit_) richEdit_ = LoadLibraryA("riched20.dll");
+  if (richEdit_) return;
+  // By its full path in the system folder: a bare name would also be looked
+  // for in the program's own folder, a download folder anybody can write to.
+  char folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  richEdit_ = LoadLibraryA((std::string(folder, length) + "\\riched20.dll").c_str());
 }
 
 bool TranslateDialogKeys(MSG& message) {

@@ -312,3 +312,38 @@ TEST_F(Win32BackendTest, ListColoursFocusAndPlainTextReachTheWindows) {
 
 }  // namespace
 }  // namespace orv::ui
+
+namespace orv::ui {
+namespace {
+
+// A rich edit's library comes from the system folder, not from beside the
+// program, where a download folder lets anybody plant one.
+TEST(RichEditLibrary, ComesFromTheSystemFolderNotBesideTheProgram) {
+  ASSERT_EQ(GetModuleHandleA("riched20.dll"), nullptr) << "loaded before the test";
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string folder = self;
+  folder.resize(folder.find_last_of('\\') + 1);
+  const std::string planted = folder + "riched20.dll";
+  ASSERT_TRUE(CopyFileA((folder + "..\\orvplant.dll").c_str(), planted.c_str(), FALSE));
+  {
+    win32::TWin32Backend backend;
+    TForm form{backend, TForm::Window};
+    auto& document = form.Add<TRichEdit>();
+    document.SetBounds(0, 0, 200, 100);
+    form.Show();
+    ASSERT_NE(win32::TWin32Backend::WindowOf(document), nullptr);
+    char loaded[MAX_PATH] = {};
+    GetModuleFileNameA(GetModuleHandleA("riched20.dll"), loaded, MAX_PATH);
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, loaded, static_cast<int>(strlen(system)), system,
+                             -1),
+              CSTR_EQUAL)
+        << loaded;
+  }
+  DeleteFileA(planted.c_str());
+}
+
+}  // namespace
+}  // namespace orv::ui
