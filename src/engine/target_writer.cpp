@@ -1,12 +1,11 @@
 #include "engine/target_writer.h"
 
+#include "engine/temporary_beside.h"
+
 namespace orv {
 
 namespace {
 
-// Names tried for the temporary file before giving up: leftovers of an
-// installation that was killed may hold the first few.
-constexpr int kTemporaryNames = 16;
 // Content is handed to the file in pieces of this size.
 constexpr size_t kWritePiece = 256 * 1024;
 
@@ -16,10 +15,6 @@ bool GivenAtCreation(uint32_t attributes) {
   constexpr uint32_t kCreatable =
       os::kAttributeReadOnly | os::kAttributeHidden | os::kAttributeSystem | os::kAttributeArchive;
   return (attributes & os::kAttributeArchive) && (attributes & ~kCreatable) == 0;
-}
-
-std::string TemporaryName(const std::string& folder, int attempt) {
-  return folder + "~setup" + std::to_string(attempt) + ".tmp";
 }
 
 }  // namespace
@@ -42,19 +37,9 @@ const char* Describe(TWriteOutcome outcome) {
 }
 
 bool TTargetWriter::Begin(uint32_t attributes) {
-  const std::string folder = os::FolderOf(target_);
-  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
-    const std::string candidate = TemporaryName(folder, attempt);
-    stream_ = files_.CreateNew(candidate, attributes);
-    if (stream_) {
-      temporary_ = candidate;
-      attributes_ = attributes;
-      return true;
-    }
-    // Only a name that is taken is worth another try.
-    if (files_.Attributes(candidate) == os::kNoAttributes) return false;
-  }
-  return false;
+  stream_ = CreateTemporaryBeside(files_, os::FolderOf(target_), attributes, temporary_);
+  attributes_ = attributes;
+  return stream_ != nullptr;
 }
 
 void TTargetWriter::Write(const void* data, size_t size) {
@@ -93,6 +78,7 @@ TWriteOutcome TTargetWriter::Finish(os::TFileTime time, uint32_t existing) {
 bool TTargetWriter::ReplaceTarget(uint32_t existing) {
   const bool readOnly = existing != os::kNoAttributes && !(existing & os::kAttributeDirectory) &&
                         (existing & os::kAttributeReadOnly);
+  if (existing != os::kNoAttributes) stream_->FlushToDisk();
   if (readOnly) files_.SetAttributes(target_, existing & ~os::kAttributeReadOnly);
   bool moved = stream_->MoveOver(target_);
   stream_.reset();

@@ -3,27 +3,18 @@
 #include <memory>
 
 #include "base/stream_copy.h"
+#include "engine/temporary_beside.h"
 
 namespace orv {
 
 namespace {
 
-// Names tried for the temporary file: leftovers of an installation that was
-// killed may hold the first few.
-constexpr int kTemporaryNames = 16;
-
 // A new file beside the target, open for writing; its path in temporary. A
 // target without a file name (an empty setting) has no place to be written.
-std::unique_ptr<TStream> CreateBeside(os::TFileSystem& files, const std::string& target, std::string& temporary) {
+std::unique_ptr<os::TNewFile> CreateBeside(os::TFileSystem& files, const std::string& target,
+                                           std::string& temporary) {
   if (os::FileNameOf(target).empty()) return nullptr;
-  const std::string folder = os::FolderOf(target);
-  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
-    const std::string candidate = folder + "~setup-" + std::to_string(attempt) + ".tmp";
-    if (files.FileExists(candidate) || files.FolderExists(candidate)) continue;
-    temporary = candidate;
-    return files.Open(candidate, os::TOpenMode::Create);
-  }
-  return nullptr;
+  return CreateTemporaryBeside(files, os::FolderOf(target), 0, temporary);
 }
 
 bool WriteAll(TStream& stream, const void* data, size_t size) {
@@ -33,8 +24,9 @@ bool WriteAll(TStream& stream, const void* data, size_t size) {
 
 // Moves the finished temporary file over the target; drops it when anything
 // went wrong.
-bool Complete(os::TFileSystem& files, std::unique_ptr<TStream> stream, const std::string& temporary,
+bool Complete(os::TFileSystem& files, std::unique_ptr<os::TNewFile> stream, const std::string& temporary,
               const std::string& target, bool written) {
+  if (written && files.FileExists(target)) written = stream->FlushToDisk();
   stream.reset();
   if (written && files.MoveReplace(temporary, target)) return true;
   files.DeleteFile(temporary);

@@ -50,6 +50,10 @@ class TNewFile : public TStream {
   // file spares opening it by name once more, which costs a round trip to
   // the system for every file installed.
   virtual bool MoveOver(const std::string& target) = 0;
+  // Writes what the file holds through to the disk. A file about to replace
+  // another is flushed first: otherwise a power cut soon after the move may
+  // leave an empty file where the old one was whole.
+  virtual bool FlushToDisk() = 0;
 };
 
 class TFileSystem {

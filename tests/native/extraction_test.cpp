@@ -193,15 +193,38 @@ TEST_P(ExtractionTest, ALargeFileKeepsTheWindowResponsive) {
   EXPECT_GE(machine.process.pumps - before, 10) << "400 KB in 8 KiB pieces, a pump every few pieces";
 }
 
-TEST_P(ExtractionTest, LeftoversOfAKilledRunAreSteppedOverAndKept) {
-  machine.files.WriteFile("C:\\Target\\~setup0.tmp", Bytes("someone's"));
-  machine.files.CreateFolder("C:\\Target\\~setup1.tmp");
-  package.files = {{"C:\\Target\\app.exe", 1, kEntryTime, 1, 32, Noise(3000, 9)}};
+// A temporary file left by a killed run is removed when its name is needed
+// again; a folder of that name, or a file in use, is stepped over.
+TEST_P(ExtractionTest, LeftoversOfAKilledRunAreRemovedWhenTheirNameIsNeeded) {
+  machine.files.WriteFile("C:\\Target\\~setup0.tmp", Bytes("leftover"));
+  machine.files.SetAttributes("C:\\Target\\~setup0.tmp", os::kAttributeReadOnly);
+  os::CreateFolders(machine.files, "C:\\Other\\~setup0.tmp");
+  machine.files.WriteFile("C:\\Other\\~setup1.tmp", Bytes("in use"));
+  machine.files.lockedFiles.push_back("C:\\Other\\~setup1.tmp");
+  package.files = {{"C:\\Target\\app.exe", 1, kEntryTime, 1, 32, Noise(3000, 9)},
+                   {"C:\\Other\\tool.exe", 1, kEntryTime, 1, 32, Noise(2000, 4)}};
   Prepare();
   EXPECT_EQ(Extract(), 0);
   EXPECT_EQ(Read("C:\\Target\\app.exe"), Noise(3000, 9));
-  EXPECT_EQ(Read("C:\\Target\\~setup0.tmp"), Bytes("someone's"));
-  EXPECT_FALSE(machine.files.FileExists("C:\\Target\\~setup2.tmp"));
+  EXPECT_EQ(Read("C:\\Other\\tool.exe"), Noise(2000, 4));
+  EXPECT_FALSE(machine.files.FileExists("C:\\Target\\~setup0.tmp")) << "the leftover went, and its name with the move";
+  EXPECT_FALSE(machine.files.FileExists("C:\\Target\\~setup1.tmp"));
+  EXPECT_TRUE(machine.files.FolderExists("C:\\Other\\~setup0.tmp"));
+  EXPECT_EQ(Read("C:\\Other\\~setup1.tmp"), Bytes("in use"));
+  EXPECT_FALSE(machine.files.FileExists("C:\\Other\\~setup2.tmp"));
+}
+
+// Replacing a file that is there flushes the new content to the disk before
+// the move, so that a power cut cannot leave an empty file in its place; a
+// new file needs no such wait.
+TEST_P(ExtractionTest, AReplacementIsOnTheDiskBeforeItTakesTheOldFilesPlace) {
+  machine.files.WriteFile("C:\\Target\\old.exe", Bytes("old"));
+  package.files = {{"C:\\Target\\old.exe", 1, kEntryTime, 1, 32, Bytes("new")},
+                   {"C:\\Target\\fresh.exe", 1, kEntryTime, 1, 32, Bytes("fresh")}};
+  Prepare();
+  EXPECT_EQ(Extract(), 0);
+  EXPECT_EQ(Read("C:\\Target\\old.exe"), Bytes("new"));
+  EXPECT_EQ(machine.files.flushedToDisk, std::vector<std::string>{"C:\\Target\\~setup0.tmp"});
 }
 
 TEST_P(ExtractionTest, ATargetThatNamesNoFileFails) {

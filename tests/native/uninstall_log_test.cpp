@@ -215,9 +215,10 @@ TEST_F(UninstallLogTest, EmptyPathsAreFailuresThatWriteNothing) {
   EXPECT_EQ(machine.files.ListFiles(machine.files.currentFolder), std::vector<std::string>{".keep"});
 }
 
-TEST_F(UninstallLogTest, AReplacedLogIsRewrittenWhole) {
+TEST_F(UninstallLogTest, AReplacedLogIsRewrittenWholeAndOnTheDiskBeforeTheMove) {
   WriteText(kLogPath, std::string(5000, 'o'));
   ExpectGolden("uninstall_empty.ini");
+  EXPECT_EQ(machine.files.flushedToDisk, std::vector<std::string>{"C:\\Program Files\\Product\\~setup0.tmp"});
 }
 
 TEST(UninstallerTrailer, TooLongAPathHasNoTrailer) {

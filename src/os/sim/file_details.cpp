@@ -66,8 +66,12 @@ class TSimNewFile : public os::TNewFile {
  public:
   using TSetTimes = std::function<bool(os::TFileTime, os::TFileTime, os::TFileTime)>;
   using TMoveOver = std::function<bool(const std::string&)>;
-  TSimNewFile(std::unique_ptr<TStream> stream, TSetTimes setTimes, TMoveOver moveOver)
-      : stream_(std::move(stream)), setTimes_(std::move(setTimes)), moveOver_(std::move(moveOver)) {}
+  using TFlush = std::function<bool()>;
+  TSimNewFile(std::unique_ptr<TStream> stream, TSetTimes setTimes, TMoveOver moveOver, TFlush flush)
+      : stream_(std::move(stream)),
+        setTimes_(std::move(setTimes)),
+        moveOver_(std::move(moveOver)),
+        flush_(std::move(flush)) {}
   int64_t Read(void* buffer, int64_t count) override { return stream_->Read(buffer, count); }
   int64_t Write(const void* buffer, int64_t count) override { return stream_->Write(buffer, count); }
   int64_t Seek(int64_t position) override { return stream_->Seek(position); }
@@ -77,11 +81,13 @@ class TSimNewFile : public os::TNewFile {
     return setTimes_(creation, access, write);
   }
   bool MoveOver(const std::string& target) override { return moveOver_(target); }
+  bool FlushToDisk() override { return flush_(); }
 
  private:
   std::unique_ptr<TStream> stream_;
   TSetTimes setTimes_;
   TMoveOver moveOver_;
+  TFlush flush_;
 };
 
 // The attribute bits a file can be created with.
@@ -174,7 +180,14 @@ std::unique_ptr<os::TNewFile> TSimFileSystem::CreateNew(const std::string& path,
   auto moveOver = [this, path, hostFile](const std::string& target) {
     return !refuseOpenMoves && hostFile->Flush() && MoveReplace(path, target);
   };
-  return std::make_unique<TSimNewFile>(Guard(std::move(file)), setTimes, moveOver);
+  // What was on the disk when a file was moved: the tests see that a
+  // replacement was flushed before it took the old file's place.
+  auto flush = [this, path, hostFile] {
+    if (!hostFile->Flush()) return false;
+    flushedToDisk.push_back(path);
+    return true;
+  };
+  return std::make_unique<TSimNewFile>(Guard(std::move(file)), setTimes, moveOver, flush);
 }
 
 bool TSimFileSystem::MoveReplace(const std::string& from, const std::string& to) {

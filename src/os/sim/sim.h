@@ -64,6 +64,8 @@ class TSimFileSystem : public os::TFileSystem {
   std::string currentFolder = "C:\\Downloads\\";
   // Paths whose opening for writing fails, to inject write failures.
   std::vector<std::string> failingWrites;
+  // The new files flushed through to the disk, by the path they had then.
+  std::vector<std::string> flushedToDisk;
   std::string windowsFolder = "C:\\Windows";
   std::string systemFolder = "C:\\Windows\\system32";
   // Files another program holds open without sharing: they cannot be opened,

@@ -99,6 +99,7 @@ class TWin32NewFile : public os::TNewFile {
     return SetFileTime(raw_, &times[0], &times[1], &times[2]);
   }
   bool MoveOver(const std::string& target) override { return RenameOpenFile(raw_, target); }
+  bool FlushToDisk() override { return FlushFileBuffers(raw_) != FALSE; }
 
  private:
   HANDLE raw_;  // owned by the stream
