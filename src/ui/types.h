@@ -18,6 +18,11 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
+struct TSize {
+  int width = 0, height = 0;
+  bool operator==(const TSize&) const = default;
+};
+
 // 0x00BBGGRR, or kSystemColor + n for the system colour n, so that package
 // colours pass through unchanged.
 using TColor = uint32_t;
