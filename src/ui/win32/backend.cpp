@@ -59,9 +59,17 @@ bool TakeMessage(MSG& message, bool wait) {
   return false;
 }
 
+// The screen's dots per inch as this process sees them: the real ones when
+// the manifest declares the program DPI-aware, else 96, and the system then
+// stretches the windows itself.
+int ScreenDpi() {
+  TWindowDc screen(nullptr);
+  return screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kLayoutDpi;
+}
+
 }  // namespace
 
-TWin32Backend::TWin32Backend() {
+TWin32Backend::TWin32Backend(int dpi) : scale_(dpi > 0 ? dpi : ScreenDpi()) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   RegisterWindowClasses();
@@ -101,6 +109,10 @@ void TWin32Backend::TimerChanged(TForm& form, TTimer& timer) {
     KillTimer(window, static_cast<UINT_PTR>(timer.Id()));
 }
 
+TSize TWin32Backend::ScreenSize() const {
+  return {scale_.SizeToLogical(GetSystemMetrics(SM_CXSCREEN)), scale_.SizeToLogical(GetSystemMetrics(SM_CYSCREEN))};
+}
+
 void TWin32Backend::RealiseTree(TControl& control, HWND parent) {
   auto peer = std::make_unique<TWin32Peer>(control, *this, parent);
   HWND window = peer->Window();
@@ -130,8 +142,8 @@ void TWin32Backend::PumpPendingMessages() {
 HFONT TWin32Backend::FontOf(const TFont& font) {
   for (const auto& [key, handle] : fonts_)
     if (key == font) return static_cast<HFONT>(handle.Get());
-  HFONT handle = CreateFontA(font.height, 0, 0, 0, (font.style & kFontBold) ? FW_BOLD : FW_NORMAL,
-                             (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0, FALSE,
+  HFONT handle = CreateFontA(scale_.FontHeight(font.height), 0, 0, 0,
+                             (font.style & kFontBold) ? FW_BOLD : FW_NORMAL, (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
   fonts_.emplace_back(font, TGdiObject(handle));

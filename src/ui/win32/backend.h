@@ -8,13 +8,16 @@
 
 #include "base/win32/windows_api.h"
 #include "ui/backend.h"
+#include "ui/dpi_scale.h"
 #include "ui/win32/gdi.h"
 
 namespace orv::ui::win32 {
 
 class TWin32Backend : public TBackend {
  public:
-  TWin32Backend();
+  // Lays the forms out for the screen's dots per inch, or for dpi when it is
+  // given (a test's screen of another density).
+  explicit TWin32Backend(int dpi = 0);
   // Forms made with the backend go first: their windows use its fonts.
   ~TWin32Backend() override;
   TWin32Backend(const TWin32Backend&) = delete;
@@ -31,9 +34,13 @@ class TWin32Backend : public TBackend {
   void PumpPendingMessages() override;
   TNativeHandle Handle(const TControl& control) const override;
   void TimerChanged(TForm& form, TTimer& timer) override;
+  TSize ScreenSize() const override;
 
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);
+
+  // From the layout's units to the screen's pixels.
+  const TDpiScale& Scale() const { return scale_; }
 
   // Shared by every window that uses them, and freed with the backend.
   HFONT FontOf(const TFont& font);
@@ -47,6 +54,7 @@ class TWin32Backend : public TBackend {
 
   std::vector<std::pair<TFont, TGdiObject>> fonts_;
   std::vector<std::pair<TColor, TGdiObject>> brushes_;
+  TDpiScale scale_;
   HMODULE richEdit_ = nullptr;
   int nextId_ = 100;  // clear of the dialog commands OK (1) and Cancel (2)
 };

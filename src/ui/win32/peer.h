@@ -41,6 +41,9 @@ class TWin32Peer : public TControlPeer {
   void Initialise();
   void Recreate();
   void ApplyBounds();
+  // The control's bounds in the parent's client area, in pixels.
+  TRect DeviceBounds() const;
+  void PlaceChildren();
   void ApplyFormBounds();
   void ApplyVisible();
   void ApplyText();

@@ -188,9 +188,14 @@ void PaintBox(TWin32Peer& peer) {
   HDC target = buffered ? memory.Get() : paint.Dc();
   std::optional<TSelection> selected;
   if (buffered) selected.emplace(target, image.Get());
-  TWin32Canvas canvas(target, width, height);
-  canvas.FillRect({0, 0, width, height}, peer.Background());
-  box.Paint(canvas);
+  TWin32Canvas(target, width, height).FillRect({0, 0, width, height}, peer.Background());
+  {
+    // The painter draws in layout units; the mapping scales them to the
+    // box's pixels, and ends before the memory image is copied.
+    const TLayoutMapping layout(target, box.Bounds().width, box.Bounds().height, width, height);
+    TWin32Canvas canvas(target, box.Bounds().width, box.Bounds().height);
+    box.Paint(canvas);
+  }
   if (buffered) BitBlt(paint.Dc(), 0, 0, width, height, target, 0, 0, SRCCOPY);
 }
 
