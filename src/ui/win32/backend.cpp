@@ -139,15 +139,37 @@ void TWin32Backend::PumpPendingMessages() {
   while (TakeMessage(message, false)) DeliverMessage(message);
 }
 
+namespace {
+
+HFONT CreateFontAt(const TFont& font, int height) {
+  return CreateFontA(height, 0, 0, 0, (font.style & kFontBold) ? FW_BOLD : FW_NORMAL,
+                     (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+}
+
+}  // namespace
+
 HFONT TWin32Backend::FontOf(const TFont& font) {
   for (const auto& [key, handle] : fonts_)
     if (key == font) return static_cast<HFONT>(handle.Get());
-  HFONT handle = CreateFontA(scale_.FontHeight(font.height), 0, 0, 0,
-                             (font.style & kFontBold) ? FW_BOLD : FW_NORMAL, (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+  HFONT handle = CreateFontAt(font, scale_.FontHeight(font.height));
   fonts_.emplace_back(font, TGdiObject(handle));
   return handle;
+}
+
+int TWin32Backend::LayoutLineHeight(const TFont& font) {
+  for (const auto& [key, height] : lineHeights_)
+    if (key == font) return height;
+  TGdiObject handle(CreateFontAt(font, font.height));
+  TMemoryDc dc(CreateCompatibleDC(nullptr));
+  TEXTMETRICA metrics{};
+  if (handle && dc) {
+    TSelection selected(dc.Get(), handle.Get());
+    GetTextMetricsA(dc.Get(), &metrics);
+  }
+  lineHeights_.emplace_back(font, static_cast<int>(metrics.tmHeight));
+  return static_cast<int>(metrics.tmHeight);
 }
 
 HBRUSH TWin32Backend::BrushOf(TColor color) {

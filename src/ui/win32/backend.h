@@ -44,6 +44,9 @@ class TWin32Backend : public TBackend {
 
   // Shared by every window that uses them, and freed with the backend.
   HFONT FontOf(const TFont& font);
+  // The height of a line of text in the font at 96 DPI, in layout units;
+  // measured once per font.
+  int LayoutLineHeight(const TFont& font);
   HBRUSH BrushOf(TColor color);
   int NextId() { return nextId_++; }
   // The rich edit's window class lives in a system library, loaded on first use.
@@ -53,6 +56,7 @@ class TWin32Backend : public TBackend {
   void RealiseTree(TControl& control, HWND parent);
 
   std::vector<std::pair<TFont, TGdiObject>> fonts_;
+  std::vector<std::pair<TFont, int>> lineHeights_;
   std::vector<std::pair<TColor, TGdiObject>> brushes_;
   TDpiScale scale_;
   HMODULE richEdit_ = nullptr;

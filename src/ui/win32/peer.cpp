@@ -238,8 +238,35 @@ void TWin32Peer::ApplyBounds() {
     const auto itemHeight = SendMessageA(window_.Get(), CB_GETITEMHEIGHT, 0, 0);
     height += static_cast<int>(itemHeight) * kDropDownRows + 2;
   }
+  if (WrapsScaledText()) height = std::max(height, WrappedTextHeight(bounds.width));
   MoveWindow(window_.Get(), bounds.left, bounds.top, bounds.width, height, TRUE);
   PlaceChildren();
+}
+
+bool TWin32Peer::WrapsScaledText() const {
+  return control_.Kind() == TControlKind::Label && !control_.AutoSize() &&
+         static_cast<const TLabel&>(control_).WordWrap() && !backend_.Scale().Unscaled();
+}
+
+// A font's line is rounded to whole pixels at every size, so the lines of a
+// scaled font can be a pixel or two taller than the layout's lines scaled,
+// and a label laid out to hold its lines exactly would cut off the last one.
+// A word-wrapped label gets the room its text takes at the width in pixels,
+// up to as many lines as fitted it at 96 DPI: what showed there shows here,
+// and a text that was cut off there does not spill over what lies below.
+int TWin32Peer::WrappedTextHeight(int width) const {
+  const TFont font = control_.Font();
+  const int layoutLine = backend_.LayoutLineHeight(font);
+  if (layoutLine <= 0) return 0;
+  TWindowDc dc(window_.Get());
+  TSelection selected(dc.Get(), backend_.FontOf(font));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Get(), &metrics);
+  RECT extent{0, 0, width, 0};
+  DrawTextA(dc.Get(), control_.Text().c_str(), -1, &extent,
+            DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+  const int lines = control_.Bounds().height / layoutLine;
+  return std::min(static_cast<int>(extent.bottom), lines * static_cast<int>(metrics.tmHeight));
 }
 
 // A child's pixels depend on where its parent lies in the form (the edges
@@ -299,6 +326,9 @@ void TWin32Peer::ApplyText() {
     case TControlKind::PaintBox:
       break;
     case TControlKind::Label: {
+      // A new text may need another height (before the old text's place is
+      // painted afresh below).
+      if (WrapsScaledText()) ApplyBounds();
       const TPaintLater later(window);
       SetWindowTextA(window, control_.Text().c_str());
       break;
@@ -321,6 +351,7 @@ void TWin32Peer::ApplyText() {
 void TWin32Peer::ApplyFont() {
   SendMessageA(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontOf(control_.Font())), TRUE);
   if (control_.AutoSize()) AutoSize();
+  if (WrapsScaledText()) ApplyBounds();
 }
 
 // Sizes the window to its text in its font: a label to the text itself, a

@@ -44,6 +44,8 @@ class TWin32Peer : public TControlPeer {
   // The control's bounds in the parent's client area, in pixels.
   TRect DeviceBounds() const;
   void PlaceChildren();
+  bool WrapsScaledText() const;
+  int WrappedTextHeight(int width) const;
   void ApplyFormBounds();
   void ApplyVisible();
   void ApplyText();

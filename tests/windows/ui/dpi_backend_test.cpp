@@ -4,6 +4,7 @@
 // and children that meet their parent's edges wherever the parent moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/win32/windows_api.h"
@@ -128,6 +129,37 @@ TEST_F(DpiBackendTest, FontsAreScaledAndTextsSizedToThemFit) {
   title.SetText("Hi");
   EXPECT_LT(title.Bounds().width, 40);
   EXPECT_GE(PlaceOf(Window(title)).width, TextWidth(Window(title), "Hi"));
+}
+
+// A label laid out for two lines of its font at 96 DPI holds two lines of
+// the scaled font, whose lines are rounded to whole pixels, but no third.
+TEST_F(DpiBackendTest, AWrappedLabelHoldsTheLinesThatFittedItAt96Dpi) {
+  auto& subtitle = panel.Add<TLabel>();
+  subtitle.SetWordWrap(true);
+  subtitle.SetBounds(178, 26, 297, 26);
+  HDC dc = GetDC(Window(subtitle));
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(Window(subtitle), WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(Window(subtitle), dc);
+  struct TCase {
+    const char* text;
+    int lines;
+  };
+  const TCase cases[] = {
+      {"One short line.", 1},
+      {"Please review the license terms before installing the Product of the Maker.", 2},
+      {"Please review the license terms before installing the Product of the Maker, and read them all "
+       "to the end, as they run over more lines than the header holds.",
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    subtitle.SetText(c.text);
+    EXPECT_EQ(PlaceOf(Window(subtitle)).height, std::max(39L, c.lines * metrics.tmHeight));
+    EXPECT_EQ(subtitle.Bounds(), (TRect{178, 26, 297, 26}));
+  }
 }
 
 TEST_F(DpiBackendTest, TheClosedDropDownListIsAsTallAsItsLayoutSays) {
