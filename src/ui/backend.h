@@ -26,7 +26,8 @@ class TBackend {
   virtual TNativeHandle Handle(const TControl& control) const = 0;
   // A timer of the form was enabled, disabled or given another interval.
   virtual void TimerChanged(TForm& form, TTimer& timer) = 0;
-  // The primary screen's size, in the units the forms are laid out in.
+  // The primary screen's size in layout units (96 dots per inch), for a
+  // window that covers the screen.
   virtual TSize ScreenSize() const = 0;
   // The form is being destroyed; the backend forgets it.
   virtual void Forget(TForm&) {}

@@ -18,6 +18,11 @@ struct TRect {
   bool operator==(const TRect&) const = default;
 };
 
+struct TSize {
+  int width = 0, height = 0;
+  bool operator==(const TSize&) const = default;
+};
+
 // 0x00BBGGRR, or kSystemColor + n for the system colour n, so that package
 // colours pass through unchanged.
 using TColor = uint32_t;
@@ -56,11 +61,6 @@ struct TFont {
 struct TPoint {
   int x = 0, y = 0;
   bool operator==(const TPoint&) const = default;
-};
-
-struct TSize {
-  int width = 0, height = 0;
-  bool operator==(const TSize&) const = default;
 };
 
 // How a modal run ended. The numbers are the system's dialog answers, so a

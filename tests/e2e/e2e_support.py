@@ -44,9 +44,11 @@ def require(*paths):
 
 
 class WineSession:
-    """A prefix of our own with its display and wineserver, for one test file."""
+    """A prefix of our own with its display and wineserver, for one test file.
+    dpi: the screen's dots per inch in this prefix alone (Wine's LogPixels,
+    which each Windows program reads when it starts); None keeps 96."""
 
-    def __init__(self, name):
+    def __init__(self, name, dpi=None):
         self.dir = WORK_DIR / name
         self.prefix = self.dir / "prefix"
         self.artifacts = ARTIFACTS / name
@@ -55,6 +57,11 @@ class WineSession:
         self.display = subprocess.run([str(WINE_SH), "display", str(self.dir)], check=True,
                                       capture_output=True, text=True).stdout.strip()
         self.artifacts.mkdir(parents=True, exist_ok=True)
+        if dpi is not None:
+            code = self.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                            "/d", str(dpi), "/f")
+            if code != 0:
+                raise RuntimeError("could not set the prefix's DPI")
         # The first program that asks for the desktop window starts Wine's
         # desktop process, which keeps the standard handles it inherits; made
         # here, it holds none that a test waits on.

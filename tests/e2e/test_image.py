@@ -71,6 +71,15 @@ class ImageTest(unittest.TestCase):
         levels = manifest.findall(".//%srequestedExecutionLevel" % ASM3)
         self.assertEqual([level.get("level") for level in levels], ["asInvoker"])
 
+    def test_manifest_declares_system_dpi_awareness(self):
+        # Without it Windows stretches the whole window as a bitmap on a screen
+        # above 96 DPI; the element is read only in its own namespace, inside
+        # the application's window settings.
+        manifest = ET.fromstring(self.resources[(pe_image.RT_MANIFEST, 1)][0])
+        settings = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+        aware = manifest.findall("%sapplication/%swindowsSettings/%sdpiAware" % (ASM3, ASM3, settings))
+        self.assertEqual([element.text.strip().lower() for element in aware], ["true"])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

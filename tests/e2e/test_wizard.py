@@ -49,8 +49,8 @@ def every_page_manifest():
 class WizardSession:
     """Builds installers into a session and runs them with the wizard on screen."""
 
-    def __init__(self, name):
-        self.session = e2e.WineSession(name)
+    def __init__(self, name, **session):
+        self.session = e2e.WineSession(name, **session)
         self.builds = 0
 
     def build(self, manifest, sources=None):

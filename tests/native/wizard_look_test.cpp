@@ -233,7 +233,7 @@ class BackgroundTest : public test::WizardTest {
     Set(setting::BackgroundSubtitleCharset, "999");
     Set(setting::BackgroundSubtitleHeight, "-20");
     Set(setting::BackgroundSubtitleFace, "Arial");
-    machine.ui.screen = {1280, 1024};
+    machine.ui.screenSize = {1280, 1024};
   }
 
   // The start-up's steps up to the background: the wizard comes later.

@@ -48,8 +48,9 @@ class THeadlessBackend : public TBackend {
   // that tests can tell which window owned a message box.
   TNativeHandle Handle(const TControl& control) const override;
   void TimerChanged(TForm&, TTimer&) override {}
-  TSize ScreenSize() const override { return screen; }
-  TSize screen{1024, 768};
+  // The screen a test pretends to have, in layout units.
+  TSize ScreenSize() const override { return screenSize; }
+  TSize screenSize{1024, 768};
 };
 
 // Runs the timer's handler as its interval passing would, when it is

@@ -61,9 +61,17 @@ bool TakeMessage(MSG& message, bool wait) {
   return false;
 }
 
+// The screen's dots per inch as this process sees them: the real ones when
+// the manifest declares the program DPI-aware, else 96, and the system then
+// stretches the windows itself.
+int ScreenDpi() {
+  TWindowDc screen(nullptr);
+  return screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kLayoutDpi;
+}
+
 }  // namespace
 
-TWin32Backend::TWin32Backend() {
+TWin32Backend::TWin32Backend(int dpi) : scale_(dpi > 0 ? dpi : ScreenDpi()) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
   RegisterWindowClasses();
@@ -103,6 +111,10 @@ void TWin32Backend::TimerChanged(TForm& form, TTimer& timer) {
     KillTimer(window, static_cast<UINT_PTR>(timer.Id()));
 }
 
+TSize TWin32Backend::ScreenSize() const {
+  return {scale_.SizeToLogical(GetSystemMetrics(SM_CXSCREEN)), scale_.SizeToLogical(GetSystemMetrics(SM_CYSCREEN))};
+}
+
 void TWin32Backend::RealiseTree(TControl& control, HWND parent) {
   auto peer = std::make_unique<TWin32Peer>(control, *this, parent);
   HWND window = peer->Window();
@@ -129,20 +141,37 @@ void TWin32Backend::PumpPendingMessages() {
   while (TakeMessage(message, false)) DeliverMessage(message);
 }
 
-TSize TWin32Backend::ScreenSize() const {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+namespace {
+
+HFONT CreateFontAt(const TFont& font, int height) {
+  return CreateFontA(height, 0, 0, 0, (font.style & kFontBold) ? FW_BOLD : FW_NORMAL,
+                     (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0,
+                     (font.style & kFontStrikeOut) != 0, static_cast<DWORD>(font.charset & 0xFF), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
 }
+
+}  // namespace
 
 HFONT TWin32Backend::FontOf(const TFont& font) {
   for (const auto& [key, handle] : fonts_)
     if (key == font) return static_cast<HFONT>(handle.Get());
-  HFONT handle = CreateFontA(font.height, 0, 0, 0, (font.style & kFontBold) ? FW_BOLD : FW_NORMAL,
-                             (font.style & kFontItalic) != 0, (font.style & kFontUnderline) != 0,
-                             (font.style & kFontStrikeOut) != 0, static_cast<DWORD>(font.charset & 0xFF),
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+  HFONT handle = CreateFontAt(font, scale_.FontHeight(font.height));
   fonts_.emplace_back(font, TGdiObject(handle));
   return handle;
+}
+
+int TWin32Backend::LayoutLineHeight(const TFont& font) {
+  for (const auto& [key, height] : lineHeights_)
+    if (key == font) return height;
+  TGdiObject handle(CreateFontAt(font, font.height));
+  TMemoryDc dc(CreateCompatibleDC(nullptr));
+  TEXTMETRICA metrics{};
+  if (handle && dc) {
+    TSelection selected(dc.Get(), handle.Get());
+    GetTextMetricsA(dc.Get(), &metrics);
+  }
+  lineHeights_.emplace_back(font, static_cast<int>(metrics.tmHeight));
+  return static_cast<int>(metrics.tmHeight);
 }
 
 HBRUSH TWin32Backend::BrushOf(TColor color) {

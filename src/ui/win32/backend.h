@@ -9,13 +9,16 @@
 
 #include "base/win32/windows_api.h"
 #include "ui/backend.h"
+#include "ui/dpi_scale.h"
 #include "ui/win32/gdi.h"
 
 namespace orv::ui::win32 {
 
 class TWin32Backend : public TBackend {
  public:
-  TWin32Backend();
+  // Lays the forms out for the screen's dots per inch, or for dpi when it is
+  // given (a test's screen of another density).
+  explicit TWin32Backend(int dpi = 0);
   // Forms made with the backend go first: their windows use its fonts.
   ~TWin32Backend() override;
   TWin32Backend(const TWin32Backend&) = delete;
@@ -37,8 +40,14 @@ class TWin32Backend : public TBackend {
   // The window realising a control, or 0 before the control is real.
   static HWND WindowOf(const TControl& control);
 
+  // From the layout's units to the screen's pixels.
+  const TDpiScale& Scale() const { return scale_; }
+
   // Shared by every window that uses them, and freed with the backend.
   HFONT FontOf(const TFont& font);
+  // The height of a line of text in the font at 96 DPI, in layout units;
+  // measured once per font.
+  int LayoutLineHeight(const TFont& font);
   HBRUSH BrushOf(TColor color);
   // Each form numbers its controls in the order they are made, so that a
   // control's number is its place in the form's building order whatever
@@ -55,7 +64,9 @@ class TWin32Backend : public TBackend {
   void RealiseTree(TControl& control, HWND parent);
 
   std::vector<std::pair<TFont, TGdiObject>> fonts_;
+  std::vector<std::pair<TFont, int>> lineHeights_;
   std::vector<std::pair<TColor, TGdiObject>> brushes_;
+  TDpiScale scale_;
   HMODULE richEdit_ = nullptr;
   static constexpr int kFirstId = 100;  // clear of the dialog commands OK (1) and Cancel (2)
   std::map<const TForm*, int> nextIds_;

@@ -1,18 +1,55 @@
 #include "ui/win32/canvas.h"
 
-#include "ui/win32/gdi.h"
-
+#include <algorithm>
+#include <utility>
 #include <vector>
+
+#include "ui/win32/gdi.h"
 
 namespace orv::ui::win32 {
 
 namespace {
 
-// The program's icon, loaded once; 0 when the program has none.
-HICON ProgramIcon() {
-  static HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+// The layout's standard icon size, which the system's is at 96 DPI.
+constexpr int kIconSize = 32;
+
+// The program's icon in its image for the size in pixels, loaded once per
+// size; 0 when the program has none.
+HICON ProgramIcon(int size) {
+  static std::vector<std::pair<int, HICON>> loaded;
+  for (const auto& [known, icon] : loaded)
+    if (known == size) return icon;
+  auto* icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size, 0));
+  loaded.emplace_back(size, icon);
   return icon;
 }
+
+// Pictures are scaled with the layout, so that they keep their place beside
+// the texts and fill the frames the layout gives them. An opaque picture is
+// averaged (HALFTONE), which keeps photographs and gradients smooth; a picture
+// with a transparent colour takes the nearest pixel (COLORONCOLOR), so that
+// the key colour stays exactly itself and leaves no blended fringe around the
+// shape, and so that the three blits of a transparent copy pick the same
+// source pixels. Without a mapping nothing is stretched and the mode does
+// nothing.
+class TStretchMode {
+ public:
+  TStretchMode(HDC dc, const TTransparency& transparency)
+      : dc_(dc), previous_(SetStretchBltMode(dc, transparency.kind == TTransparency::Opaque ? HALFTONE
+                                                                                           : COLORONCOLOR)) {
+    // HALFTONE asks for the brush origin to be set again.
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+  }
+  ~TStretchMode() {
+    if (previous_) SetStretchBltMode(dc_, previous_);
+  }
+  TStretchMode(const TStretchMode&) = delete;
+  TStretchMode& operator=(const TStretchMode&) = delete;
+
+ private:
+  HDC dc_;
+  int previous_;
+};
 
 // The picture as a device-dependent bitmap, drawn from its checked file image.
 TGdiObject PictureOf(HDC dc, const TBitmap& bitmap) {
@@ -74,6 +111,20 @@ TGdiObject StripBitmap(HDC dc, const TGradient& gradient) {
 
 }  // namespace
 
+TLayoutMapping::TLayoutMapping(HDC dc, int logicalWidth, int logicalHeight, int deviceWidth, int deviceHeight)
+    : dc_(dc) {
+  if (logicalWidth <= 0 || logicalHeight <= 0) return;
+  if (logicalWidth == deviceWidth && logicalHeight == deviceHeight) return;
+  saved_ = SaveDC(dc);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, logicalWidth, logicalHeight, nullptr);
+  SetViewportExtEx(dc, deviceWidth, deviceHeight, nullptr);
+}
+
+TLayoutMapping::~TLayoutMapping() {
+  if (saved_) RestoreDC(dc_, saved_);
+}
+
 COLORREF RgbOf(TColor color) {
   if (IsSystemColor(color)) return GetSysColor(static_cast<int>(color & 0xFF));
   return color & 0x00FFFFFF;
@@ -85,8 +136,20 @@ void TWin32Canvas::FillRect(const TRect& rect, TColor color) {
   ::FillRect(dc_, &area, static_cast<HBRUSH>(brush.Get()));
 }
 
+// The icon file holds an image for each common size: the one for the size in
+// pixels is drawn unstretched, in pixels, where the layout puts the icon.
 void TWin32Canvas::DrawProgramIcon(int x, int y) {
-  if (HICON icon = ProgramIcon()) DrawIconEx(dc_, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  POINT corners[2] = {{x, y}, {x + kIconSize, y + kIconSize}};
+  LPtoDP(dc_, corners, 2);
+  const int size = std::max(corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+  HICON icon = size > 0 ? ProgramIcon(size) : nullptr;
+  if (!icon) return;
+  const int saved = SaveDC(dc_);
+  SetMapMode(dc_, MM_TEXT);
+  SetWindowOrgEx(dc_, 0, 0, nullptr);
+  SetViewportOrgEx(dc_, 0, 0, nullptr);
+  DrawIconEx(dc_, corners[0].x, corners[0].y, icon, size, size, 0, nullptr, DI_NORMAL);
+  RestoreDC(dc_, saved);
 }
 
 void TWin32Canvas::DrawBitmap(const TBitmap& bitmap, int x, int y,
@@ -97,6 +160,7 @@ void TWin32Canvas::DrawBitmap(const TBitmap& bitmap, int x, int y,
   if (!picture || !memory) return;
   TSelection selected(memory.Get(), picture.Get());
   const int width = bitmap.Width(), height = bitmap.Height();
+  const TStretchMode stretch(dc_, transparency);
   switch (transparency.kind) {
     case TTransparency::Opaque:
       BitBlt(dc_, x, y, width, height, memory.Get(), 0, 0, SRCCOPY);
@@ -152,6 +216,7 @@ void TWin32Canvas::DrawGradient(const TGradient& gradient) {
   const int length = static_cast<int>(gradient.strip.size());
   StretchBlt(tileDc.Get(), 0, 0, tileSize.width, tileSize.height, stripDc.Get(), 0, 0,
              gradient.vertical ? 1 : length, gradient.vertical ? length : 1, SRCCOPY);
+  const TStretchMode smooth(dc_, TTransparency::None());
   for (const TPoint& origin : gradient.TileOrigins())
     BitBlt(dc_, origin.x, origin.y, tileSize.width, tileSize.height, tileDc.Get(), 0, 0, SRCCOPY);
 }

@@ -9,6 +9,25 @@ namespace orv::ui::win32 {
 // A colour as GDI takes it, with system colours looked up now.
 COLORREF RgbOf(TColor color);
 
+// While it lives, the device context takes layout units: a surface of the
+// logical size maps onto the device size, edge to edge, so that a painter
+// that fills its canvas covers every pixel of the window and no more. Lines,
+// fills and pictures drawn on it are scaled by the system. Nothing changes
+// when the two sizes are the same.
+class TLayoutMapping {
+ public:
+  TLayoutMapping(HDC dc, int logicalWidth, int logicalHeight, int deviceWidth, int deviceHeight);
+  ~TLayoutMapping();
+  TLayoutMapping(const TLayoutMapping&) = delete;
+  TLayoutMapping& operator=(const TLayoutMapping&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_ = 0;
+};
+
+// The canvas draws in the units of its device context: layout units under a
+// TLayoutMapping, pixels otherwise.
 class TWin32Canvas : public TCanvas {
  public:
   TWin32Canvas(HDC dc, int width, int height) : dc_(dc), width_(width), height_(height) {}

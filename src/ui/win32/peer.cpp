@@ -21,9 +21,11 @@ namespace {
 
 constexpr const char* kPeerProperty = "OrvSetupPeer";
 constexpr int kDropDownRows = 8;
-// A drop-down list's frame around the height of its items.
+// A drop-down list's frame around the height of its items, in pixels: the
+// system draws its borders the same at any DPI.
 constexpr int kComboFrame = 6;
-// Space between a check box's box and its text, and after the text.
+// Space between a check box's box and its text, and after the text, in
+// layout units.
 constexpr int kCheckGap = 4;
 
 std::string WindowText(HWND window) {
@@ -103,14 +105,24 @@ void SetProgramIcon(HWND window, bool shown) {
   SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
+// Where the parent's client area starts in its form's, in layout units.
+void ParentOrigin(const TControl& control, int& left, int& top) {
+  left = top = 0;
+  for (const TControl* parent = control.Parent(); parent && parent->Kind() != TControlKind::Form;
+       parent = parent->Parent()) {
+    left += parent->Bounds().left;
+    top += parent->Bounds().top;
+  }
+}
+
 // A list without columns of its own gets one as wide as the list.
-void AddColumns(HWND window, const TListView& list) {
+void AddColumns(HWND window, const TListView& list, const TDpiScale& scale) {
   std::vector<int> widths = list.ColumnWidths();
   if (widths.empty()) widths.push_back(list.Bounds().width);
   for (size_t i = 0; i < widths.size(); ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_WIDTH;
-    column.cx = widths[i];
+    column.cx = scale.ToDevice(widths[i]);
     SendMessageA(window, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
 }
@@ -134,7 +146,7 @@ TWin32Peer* TWin32Peer::Of(HWND window) {
 void TWin32Peer::Create(HWND parent) {
   if (control_.Kind() == TControlKind::RichEdit) backend_.LoadRichEdit();
   const TWindowKind kind = WindowKindOf(control_);
-  const TRect& bounds = control_.Bounds();
+  const TRect bounds = DeviceBounds();
   const auto id = parent ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(backend_.NextId(control_.Form()))) : nullptr;
   // A form's parent window is its owner, when it has one.
   if (!parent && control_.Kind() == TControlKind::Form)
@@ -159,7 +171,7 @@ void TWin32Peer::Initialise() {
       break;
     }
     case TControlKind::ListView:
-      AddColumns(window_.Get(), static_cast<TListView&>(control_));
+      AddColumns(window_.Get(), static_cast<TListView&>(control_), backend_.Scale());
       ApplyColorToListView();
       ApplyItems();
       break;
@@ -213,10 +225,23 @@ void TWin32Peer::Update(TProperty property) {
   }
 }
 
+TRect TWin32Peer::DeviceBounds() const {
+  const TDpiScale& scale = backend_.Scale();
+  const TRect& bounds = control_.Bounds();
+  // A form's size is its client area's, which its controls' edges are
+  // scaled from: the client area's own edges lie at 0 and at the size.
+  if (control_.Kind() == TControlKind::Form)
+    return {scale.ToDevice(bounds.left), scale.ToDevice(bounds.top), scale.ToDevice(bounds.width),
+            scale.ToDevice(bounds.height)};
+  int left = 0, top = 0;
+  ParentOrigin(control_, left, top);
+  return scale.ToDeviceInParent(bounds, left, top);
+}
+
 void TWin32Peer::ApplyBounds() {
   if (control_.Kind() == TControlKind::Form) return ApplyFormBounds();
   if (control_.AutoSize()) return AutoSize();
-  const TRect& bounds = control_.Bounds();
+  const TRect bounds = DeviceBounds();
   int height = bounds.height;
   if (control_.Kind() == TControlKind::ComboList) {
     // The height given is the closed list's; the window's own height also
@@ -225,8 +250,10 @@ void TWin32Peer::ApplyBounds() {
     const auto itemHeight = SendMessageA(window_.Get(), CB_GETITEMHEIGHT, 0, 0);
     height += static_cast<int>(itemHeight) * kDropDownRows + 2;
   }
+  if (WrapsScaledText()) height = std::max(height, WrappedTextHeight(bounds.width));
   MoveWindow(window_.Get(), bounds.left, bounds.top, bounds.width, height, TRUE);
   RepaintIfSeeThrough();
+  PlaceChildren();
 }
 
 // Moving a window carries its picture along, but what shows through a
@@ -235,10 +262,45 @@ void TWin32Peer::RepaintIfSeeThrough() {
   if (control_.Transparent()) InvalidateRect(window_.Get(), nullptr, TRUE);
 }
 
+bool TWin32Peer::WrapsScaledText() const {
+  return control_.Kind() == TControlKind::Label && !control_.AutoSize() &&
+         static_cast<const TLabel&>(control_).WordWrap() && !backend_.Scale().Unscaled();
+}
+
+// A font's line is rounded to whole pixels at every size, so the lines of a
+// scaled font can be a pixel or two taller than the layout's lines scaled,
+// and a label laid out to hold its lines exactly would cut off the last one.
+// A word-wrapped label gets the room its text takes at the width in pixels,
+// up to as many lines as fitted it at 96 DPI: what showed there shows here,
+// and a text that was cut off there does not spill over what lies below.
+int TWin32Peer::WrappedTextHeight(int width) const {
+  const TFont font = control_.Font();
+  const int layoutLine = backend_.LayoutLineHeight(font);
+  if (layoutLine <= 0) return 0;
+  TWindowDc dc(window_.Get());
+  TSelection selected(dc.Get(), backend_.FontOf(font));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Get(), &metrics);
+  RECT extent{0, 0, width, 0};
+  DrawTextA(dc.Get(), control_.Text().c_str(), -1, &extent,
+            DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+  const int lines = control_.Bounds().height / layoutLine;
+  return std::min(static_cast<int>(extent.bottom), lines * static_cast<int>(metrics.tmHeight));
+}
+
+// A child's pixels depend on where its parent lies in the form (the edges
+// are scaled there), so children follow a parent that moved. At 96 DPI a
+// child's place does not depend on its parent's.
+void TWin32Peer::PlaceChildren() {
+  if (backend_.Scale().Unscaled()) return;
+  for (const auto& child : control_.Children())
+    if (auto* peer = static_cast<TWin32Peer*>(child->Peer())) peer->ApplyBounds();
+}
+
 // A form's size is that of its client area, and it may sit centred.
 void TWin32Peer::ApplyFormBounds() {
   const auto& form = static_cast<const TForm&>(control_);
-  const TRect& bounds = form.Bounds();
+  const TRect bounds = DeviceBounds();
   RECT frame{0, 0, bounds.width, bounds.height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window_.Get(), GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongA(window_.Get(), GWL_EXSTYLE)));
@@ -283,6 +345,9 @@ void TWin32Peer::ApplyText() {
     case TControlKind::PaintBox:
       break;
     case TControlKind::Label: {
+      // A new text may need another height (before the old text's place is
+      // painted afresh below).
+      if (WrapsScaledText()) ApplyBounds();
       const TPaintLater later(window);
       SetWindowTextA(window, control_.Text().c_str());
       break;
@@ -305,31 +370,38 @@ void TWin32Peer::ApplyText() {
 void TWin32Peer::ApplyFont() {
   SendMessageA(window_.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(backend_.FontOf(control_.Font())), TRUE);
   if (control_.AutoSize()) AutoSize();
+  if (WrapsScaledText()) ApplyBounds();
 }
 
 // Sizes the window to its text in its font: a label to the text itself, a
-// check box or radio button to its box and text.
+// check box or radio button to its box and text. The text is measured in
+// pixels; the control keeps the layout units that cover them, and the window
+// gets at least the pixels measured, so that no text is cut off by rounding.
 void TWin32Peer::AutoSize() {
   TWindowDc dc(window_.Get());
   TSelection font(dc.Get(), backend_.FontOf(control_.Font()));
-  const TRect& bounds = control_.Bounds();
+  const TDpiScale& scale = backend_.Scale();
+  const TRect bounds = control_.Bounds();
   const bool label = control_.Kind() == TControlKind::Label;
   const bool wrap = label && static_cast<const TLabel&>(control_).WordWrap();
-  RECT extent{0, 0, wrap ? bounds.width : 0, 0};
+  RECT extent{0, 0, wrap ? DeviceBounds().width : 0, 0};
   UINT format = DT_CALCRECT | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : 0) | (label ? DT_NOPREFIX : 0);
   DrawTextA(dc.Get(), control_.Text().c_str(), -1, &extent, format);
-  int width = extent.right, height = extent.bottom;
+  // The box's size is the system's, in pixels already.
+  const int box = label ? 0 : GetSystemMetrics(SM_CXMENUCHECK) + 2 * scale.ToDevice(kCheckGap);
+  int width = extent.right + box;
+  const int height = extent.bottom;
   // A slanted last letter reaches past its advance, by up to a quarter of
   // the letters' height: the label makes room for it, or it would be cut off.
   TEXTMETRICA metrics{};
   if (label && (control_.Font().style & kFontItalic) && GetTextMetricsA(dc.Get(), &metrics))
     width += metrics.tmAscent / 4;
-  if (!label) {
-    width += GetSystemMetrics(SM_CXMENUCHECK) + 2 * kCheckGap;
-    height = std::max(height, bounds.height);
-  }
-  control_.StoreBounds({bounds.left, bounds.top, width, height});
-  MoveWindow(window_.Get(), bounds.left, bounds.top, width, height, TRUE);
+  int logicalHeight = scale.SizeToLogical(height);
+  if (!label) logicalHeight = std::max(logicalHeight, bounds.height);
+  control_.StoreBounds({bounds.left, bounds.top, scale.SizeToLogical(width), logicalHeight});
+  const TRect place = DeviceBounds();
+  MoveWindow(window_.Get(), place.left, place.top, std::max(width, place.width), std::max(height, place.height),
+             TRUE);
   RepaintIfSeeThrough();
 }
 

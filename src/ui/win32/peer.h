@@ -44,6 +44,11 @@ class TWin32Peer : public TControlPeer {
   void Initialise();
   void Recreate();
   void ApplyBounds();
+  // The control's bounds in the parent's client area, in pixels.
+  TRect DeviceBounds() const;
+  void PlaceChildren();
+  bool WrapsScaledText() const;
+  int WrappedTextHeight(int width) const;
   void ApplyFormBounds();
   void ApplyVisible();
   void ApplyText();

@@ -194,9 +194,13 @@ class TPaintScope {
 
 // The background, then the program's drawing onto the target.
 void PaintFresh(TWin32Peer& peer, HDC target, int width, int height) {
-  TWin32Canvas canvas(target, width, height);
-  canvas.FillRect({0, 0, width, height}, peer.Background());
-  static_cast<TPaintBox&>(peer.Control()).Paint(canvas);
+  auto& box = static_cast<TPaintBox&>(peer.Control());
+  TWin32Canvas(target, width, height).FillRect({0, 0, width, height}, peer.Background());
+  // The painter draws in layout units; the mapping scales them to the box's
+  // pixels, and ends before a memory image is copied.
+  const TLayoutMapping layout(target, box.Bounds().width, box.Bounds().height, width, height);
+  TWin32Canvas canvas(target, box.Bounds().width, box.Bounds().height);
+  box.Paint(canvas);
 }
 
 // A cached box keeps the picture it painted until it is invalidated or its

@@ -26,6 +26,11 @@
 //   orvdrive probe PATH...                     hold files open and dump them on request
 //   orvdrive terminate --exe NAME              end every process of that program (a test's
 //                                              cleanup after a failure)
+//   orvdrive measure FACE HEIGHT WEIGHT WIDTH TEXT
+//                                              the pixels TEXT takes in that font (its height
+//                                              as CreateFont takes it), on one line, or
+//                                              wrapped at WIDTH pixels when WIDTH is not 0;
+//                                              with the screen's DPI and check-box size
 // FILTER: --exe NAME, --class CLASS, --title TEXT, --visible
 #include <cstdio>
 #include <cstdlib>
@@ -263,6 +268,31 @@ int Terminate(const TArguments& args) {
   return kDone;
 }
 
+int Measure(const TArguments& args) {
+  const int height = std::atoi(args.positional.at(1).c_str());
+  const int weight = std::atoi(args.positional.at(2).c_str());
+  const int width = std::atoi(args.positional.at(3).c_str());
+  const std::string& text = args.positional.at(4);
+  HDC screen = GetDC(nullptr);
+  HFONT font = CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           args.positional.at(0).c_str());
+  HGDIOBJ old = SelectObject(screen, font);
+  RECT extent{0, 0, width, 0};
+  DrawTextA(screen, text.c_str(), -1, &extent,
+            DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | (width ? DT_WORDBREAK : DT_SINGLELINE));
+  SelectObject(screen, old);
+  DeleteObject(font);
+  TJsonLine()
+      .Add("width", static_cast<int64_t>(extent.right))
+      .Add("height", static_cast<int64_t>(extent.bottom))
+      .Add("dpi", static_cast<int64_t>(GetDeviceCaps(screen, LOGPIXELSY)))
+      .Add("check", static_cast<int64_t>(GetSystemMetrics(SM_CXMENUCHECK)))
+      .Print();
+  ReleaseDC(nullptr, screen);
+  return kDone;
+}
+
 struct TCommand {
   size_t positional;  // how many positional arguments it needs at least
   std::function<int(const TArguments&)> run;
@@ -275,7 +305,7 @@ const std::map<std::string, TCommand>& Commands() {
       {"settext", {2, SetText}}, {"click", {1, Click}},     {"press", {2, Press}},
       {"close", {1, Close}},   {"probe", {1, Probe}},       {"terminate", {0, Terminate}},
       {"items", {1, Items}},   {"pick", {2, Pick}},         {"key", {2, Key}},
-      {"syscommand", {2, SysCommand}},
+      {"syscommand", {2, SysCommand}}, {"measure", {5, Measure}},
   };
   return commands;
 }
@@ -283,6 +313,13 @@ const std::map<std::string, TCommand>& Commands() {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // Rectangles and measures in the screen's pixels, as the program under test
+  // (aware of the DPI) places its windows, not in the 96-DPI units Windows
+  // would report to a program that is not. The function is Vista's.
+  using TSetAware = BOOL(WINAPI*)();
+  if (auto setAware = reinterpret_cast<TSetAware>(
+          reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDPIAware"))))
+    setAware();
   if (argc < 2) return kUsage;
   const auto command = Commands().find(argv[1]);
   TArguments args;

@@ -1,7 +1,11 @@
 // The Win32 canvas on a memory image: fills, and pictures drawn opaque or
-// with a transparent colour, read back pixel by pixel.
+// with a transparent colour, read back pixel by pixel; then the same in
+// layout units on a surface of one and a half or twice as many pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "base/win32/windows_api.h"
@@ -113,6 +117,115 @@ TEST_F(CanvasTest, AnEmptyPictureDrawsNothing) {
   canvas.DrawBitmap(TBitmap({'B', 'M', 1, 2, 3}), 0, 0, TTransparency::None());
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(At(x, y), kWhite);
+}
+
+// A surface of 12 x 12 pixels, white, that a canvas of a smaller logical
+// size is mapped onto, as a paint box is on a screen above 96 DPI.
+class ScaledCanvasTest : public ::testing::Test {
+ protected:
+  ScaledCanvasTest() {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 12, -12, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    surface_ = win32::TGdiObject(CreateDIBSection(screen_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    selected_.emplace(dc_.Get(), surface_.Get());
+    win32::TWin32Canvas(dc_.Get(), 12, 12).FillRect({0, 0, 12, 12}, kColorWhite);
+  }
+
+  COLORREF At(int x, int y) const { return GetPixel(dc_.Get(), x, y); }
+
+  win32::TWindowDc screen_{nullptr};
+  win32::TMemoryDc dc_{CreateCompatibleDC(screen_.Get())};
+  win32::TGdiObject surface_;
+  std::optional<win32::TSelection> selected_;
+};
+
+TEST_F(ScaledCanvasTest, FillsAndPicturesTakeTwiceTheirPixelsAtTwiceTheDensity) {
+  {
+    const win32::TLayoutMapping layout(dc_.Get(), 6, 6, 12, 12);
+    win32::TWin32Canvas canvas(dc_.Get(), 6, 6);
+    canvas.FillRect({0, 0, 1, 6}, 0x00FF0000);  // blue
+    const COLORREF pixels[2][2] = {{kBlack, kRed}, {kGreen, kBlue}};
+    canvas.DrawBitmap(Picture(pixels), 2, 1, TTransparency::OfColor(kColorBlack));
+    canvas.DrawBitmap(Picture(pixels), 2, 3, TTransparency::None());
+  }
+  for (int y = 0; y < 12; ++y) {
+    EXPECT_EQ(At(1, y), kBlue);
+    EXPECT_EQ(At(2, y), kWhite) << "the fill ends at its edge";
+  }
+  // Each pixel of the picture is a square of four; black shows what is beneath.
+  const COLORREF transparent[4][4] = {{kWhite, kWhite, kRed, kRed},
+                                      {kWhite, kWhite, kRed, kRed},
+                                      {kGreen, kGreen, kBlue, kBlue},
+                                      {kGreen, kGreen, kBlue, kBlue}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(4 + x, 2 + y), transparent[y][x]) << x << "," << y;
+  // The opaque copy covers its eight by eight pixels and no more.
+  EXPECT_EQ(At(4, 6), kBlack);
+  EXPECT_EQ(At(7, 9), kBlue);
+  EXPECT_EQ(At(8, 6), kWhite);
+  EXPECT_EQ(At(4, 10), kWhite);
+}
+
+// At one and a half, a transparent picture takes the nearest pixels: every
+// pixel is the picture's own colour or what lay beneath, never a blend, and
+// the key colour shows nowhere.
+TEST_F(ScaledCanvasTest, ATransparentPictureLeavesNoFringeAtOneAndAHalf) {
+  const COLORREF pixels[2][2] = {{kBlack, kRed}, {kGreen, kBlack}};
+  for (const auto& transparency : {TTransparency::OfColor(kColorBlack), TTransparency::OfTopLeftPixel()}) {
+    win32::TWin32Canvas(dc_.Get(), 12, 12).FillRect({0, 0, 12, 12}, 0x00FF0000);  // blue beneath
+    {
+      const win32::TLayoutMapping layout(dc_.Get(), 8, 8, 12, 12);
+      win32::TWin32Canvas(dc_.Get(), 8, 8).DrawBitmap(Picture(pixels), 1, 1, transparency);
+    }
+    std::set<COLORREF> seen;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) seen.insert(At(x, y));
+    EXPECT_EQ(seen, (std::set<COLORREF>{kBlue, kRed, kGreen}));
+    // The picture lies between 1.5 and 4.5 pixels, three by three: its red
+    // and green pixels show, nothing lies beyond it.
+    int red = 0, green = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) {
+        red += At(x, y) == kRed;
+        green += At(x, y) == kGreen;
+        if (x > 5 || y > 5) {
+          EXPECT_EQ(At(x, y), kBlue) << x << "," << y;
+        }
+      }
+    EXPECT_GE(red, 1);
+    EXPECT_GE(green, 1);
+    EXPECT_LE(red + green, 5) << "two of the nine pixels' sources are the key colour";
+  }
+}
+
+// The program's icon at the layout's 32 units is drawn from the icon's image
+// for 48 pixels, and covers just those.
+TEST_F(ScaledCanvasTest, TheProgramIconIsDrawnAtItsSizeInPixels) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  win32::TGdiObject large(CreateDIBSection(screen_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win32::TMemoryDc dc(CreateCompatibleDC(screen_.Get()));
+  win32::TSelection selected(dc.Get(), large.Get());
+  win32::TWin32Canvas(dc.Get(), 64, 64).FillRect({0, 0, 64, 64}, 0x00FF00FF);  // magenta, not in the icon
+  {
+    const win32::TLayoutMapping layout(dc.Get(), 42, 42, 63, 63);
+    win32::TWin32Canvas(dc.Get(), 42, 42).DrawProgramIcon(2, 2);
+  }
+  int right = -1, bottom = -1, left = 64, top = 64;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (GetPixel(dc.Get(), x, y) != RGB(255, 0, 255)) {
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+  EXPECT_GE(left, 3);
+  EXPECT_GE(top, 3);
+  EXPECT_LE(right, 3 + 47);
+  EXPECT_LE(bottom, 3 + 47);
+  EXPECT_GT(right - left, 36) << "wider than the 32-pixel image";
+  EXPECT_GT(bottom - top, 36);
 }
 
 }  // namespace
