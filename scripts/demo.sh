@@ -76,5 +76,8 @@ if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst 2>/dev/null; then echo "   still 
 
 echo "== the wizard, clicked through under Wine with the automation driver (Next on every page)"
 python3 scripts/demo_wizard.py "$INSTALLER" "$OUT/wizard"
-echo "   (open the contact sheet to see the whole wizard at a glance)"
+echo "== the same wizard on a screen of 144 dots per inch (150 %), laid out and drawn at that size"
+python3 scripts/demo_wizard.py "$INSTALLER" "$OUT/wizard" 144 >/dev/null
+echo "   contact sheet: $OUT/wizard/pages-144dpi/contact-sheet.png"
+echo "   (open the contact sheets to see the whole wizard at a glance)"
 exit "$code"

@@ -3,10 +3,12 @@
 the project's automation driver, and saves a picture of every page and one
 contact sheet of them all. Next on every page, the package's defaults kept.
 
-  demo_wizard.py INSTALLER OUTPUT_FOLDER
+  demo_wizard.py INSTALLER OUTPUT_FOLDER [DPI]
 
 The run uses a fresh Wine prefix of its own under OUTPUT_FOLDER and leaves
-the pictures in OUTPUT_FOLDER/pages. Exit code: the installer's."""
+the pictures in OUTPUT_FOLDER/pages; with DPI (such as 144), the prefix's
+screen has that density and the pictures go to OUTPUT_FOLDER/pages-DPIdpi.
+Exit code: the installer's."""
 
 import os
 import subprocess
@@ -19,6 +21,8 @@ INSTALLER_PATH = r"C:\downloads\setup.exe"
 
 def main():
     installer, output = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    dpi = int(sys.argv[3]) if len(sys.argv) > 3 else None
+    name = "pages-%ddpi" % dpi if dpi else "pages"
     # The end-to-end support puts its sessions and pictures where it is told.
     os.environ["ORV_E2E_WORK"] = str(output)
     os.environ["ORV_E2E_ARTIFACTS"] = str(output)
@@ -26,7 +30,7 @@ def main():
     import e2e_support as e2e
     import wizard_support as wz
 
-    session = e2e.WineSession("pages")
+    session = e2e.WineSession(name, dpi=dpi)
     try:
         session.place(installer, INSTALLER_PATH)
         process = session.start(INSTALLER_PATH, cwd=r"C:\downloads")
@@ -39,8 +43,8 @@ def main():
                 process.wait(timeout=30)
     finally:
         session.close()
-    sheet = contact_sheet(shots, output / "pages" / "contact-sheet.png")
-    print("   pages: %s" % (output / "pages"))
+    sheet = contact_sheet(shots, output / name / "contact-sheet.png")
+    print("   pages: %s" % (output / name))
     for shot in shots:
         print("     %s" % shot.name)
     print("   contact sheet: %s" % sheet)
@@ -121,7 +125,7 @@ def screen_shot(session):
     sheet."""
     whole = session.screenshot("00-screen")
     small = whole.with_name("00-screen-small.png")
-    subprocess.run(["convert", str(whole), "-resize", "503x", str(small)], check=True)
+    subprocess.run(["convert", str(whole), "-resize", "50%", str(small)], check=True)
     return small
 
 
