@@ -24,6 +24,15 @@ void CorruptPackageExit(TSetupState& state) {
   os::Terminate(state.os.process, kExitCorrupt);
 }
 
+void InternalFailureExit(TSetupState& state, const std::string& what) {
+  state.workFolder.Cleanup(state.record.settings.Integer(setting::LanguageCount));
+  state.log.Write("end: internal failure: ", what, ", exit code ", static_cast<int>(kExitInternal));
+  state.log.Close();
+  state.os.process.MessageBox(state.os.process.ApplicationWindow(), InternalFailureMessage(what), "Error",
+                              os::kMbOk | os::kMbIconError);
+  os::Terminate(state.os.process, kExitInternal);
+}
+
 void EndAfterRun(TSetupState& state, const TRunResult& result) {
   if (result.outcome == TRunOutcome::Damaged) CorruptPackageExit(state);
   EndSetup(state, ExitCodeOf(result));

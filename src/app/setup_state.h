@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/installation_run.h"
@@ -24,6 +25,14 @@ struct TSetupState : TRunContext {
 
 // Ends the process with the given code after the work folder cleanup.
 [[noreturn]] void EndSetup(TSetupState& state, int code);
+// The program itself failed (out of memory, a thread or a window it could not
+// make): cleanup, the failure in the log and in a message box naming it, and
+// an exit code of its own, so that a deployment tool does not take it for a
+// damaged package.
+[[noreturn]] void InternalFailureExit(TSetupState& state, const std::string& what);
+inline std::string InternalFailureMessage(const std::string& what) {
+  return "Setup could not continue: " + what + ".";
+}
 // The one report of a damaged package: cleanup, the fixed English message box
 // owned by the application window, exit code 2.
 [[noreturn]] void CorruptPackageExit(TSetupState& state);

@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <exception>
+#include <new>
+
 #include "engine/macros.h"
 #include "engine/installation_run.h"
 #include "app/checks.h"
@@ -83,20 +86,9 @@ void ReadSettingsAndVariables(TSetupState& state, TRecordReader& reader) {
       state.os.registry, state.record.lists[kSectionRegistryVariables], state.log);
 }
 
-}  // namespace
-
-void RunSetup(os::TOs services, ui::TBackend& ui) {
-  TDialogLanguageChooser languageChooser(ui);
-  TBackgroundWindow background(ui);
-  const std::string commandLine = services.process.CommandLine();
-  const auto words = SplitCommandLine(commandLine);
-  if (IsTestMode(words)) {
-    services.process.WinExec("..\\orvanta.exe", kShowNormal);
-    os::Terminate(services.process, kExitFinished);
-  }
-  const TSwitches switches = ScanSwitches(words);
-  TSetupState state(services);
-  state.languageChooser = &languageChooser;
+// Steps 2 to 14: from the work folder to the wizard, which ends the process.
+[[noreturn]] void RunSequence(TSetupState& state, const TSwitches& switches, const std::string& commandLine,
+                              TBackgroundWindow& background, ui::TBackend& ui) {
   StartLog(state, switches, commandLine);
   state.workFolder.Create();
   LoadPackage(state);
@@ -116,6 +108,35 @@ void RunSetup(os::TOs services, ui::TBackend& ui) {
   // wizard would run it.
   if (state.startup.silent) RunSilentInstallation(state);
   RunWizard(state, ui, background);
+}
+
+}  // namespace
+
+void RunSetup(os::TOs services, ui::TBackend& ui) {
+  TDialogLanguageChooser languageChooser(ui);
+  TBackgroundWindow background(ui);
+  const std::string commandLine = services.process.CommandLine();
+  const auto words = SplitCommandLine(commandLine);
+  if (IsTestMode(words)) {
+    services.process.WinExec("..\\orvanta.exe", kShowNormal);
+    os::Terminate(services.process, kExitFinished);
+  }
+  const TSwitches switches = ScanSwitches(words);
+  TSetupState state(services);
+  state.languageChooser = &languageChooser;
+  // A damaged package is reported where it is found; what comes out of here
+  // is a failure of the program itself, which has its own report and code.
+  try {
+    RunSequence(state, switches, commandLine, background, ui);
+  } catch (const os::TProcessEnded&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    InternalFailureExit(state, "out of memory");
+  } catch (const std::exception& error) {
+    InternalFailureExit(state, error.what());
+  } catch (...) {
+    InternalFailureExit(state, "an unknown error");
+  }
 }
 
 }  // namespace orv

@@ -10,9 +10,14 @@
 #include "base/win32/windows_api.h"
 #include "base/exit_codes.h"
 #include "app/package_items.h"
+#include "app/setup_state.h"
 #include "app/startup.h"
 #include "engine/work_folder.h"
 #include "ui/win32/backend.h"
+
+#include <exception>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -20,16 +25,16 @@ namespace {
 // the real number, so it clears the work files of them all.
 constexpr int kAllLanguages = 255;
 
-// Nothing a damaged package does may leave the program through an unhandled
-// exception: it would end with a crash report and leave the work folder
-// behind. The cause is almost always data the start-up could not digest, so
-// the user hears what a damaged package tells them.
-[[noreturn]] void EndAfterFailure(orv::win32::TWin32FileSystem& files,
-                                  orv::win32::TWin32Process& process) {
+// Nothing may leave the program through an unhandled exception: it would end
+// with a crash report and leave the work folder behind. The start-up reports
+// what fails once it runs; this is for what fails before, which can only be
+// the program itself.
+[[noreturn]] void EndAfterFailure(orv::win32::TWin32FileSystem& files, orv::win32::TWin32Process& process,
+                                  const std::string& what) {
   orv::TWorkFolder(files).Cleanup(kAllLanguages);
-  process.MessageBox(process.ApplicationWindow(), orv::kCorruptMessage, "Error",
+  process.MessageBox(process.ApplicationWindow(), orv::InternalFailureMessage(what), "Error",
                      orv::os::kMbOk | orv::os::kMbIconError);
-  orv::os::Terminate(process, orv::kExitCorrupt);
+  orv::os::Terminate(process, orv::kExitInternal);
 }
 
 }  // namespace
@@ -48,7 +53,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::win32::TWin32SystemChanges changes;
   try {
     orv::RunSetup(orv::os::TOs{files, process, registry, system, changes}, ui);
+  } catch (const std::bad_alloc&) {
+    EndAfterFailure(files, process, "out of memory");
+  } catch (const std::exception& error) {
+    EndAfterFailure(files, process, error.what());
   } catch (...) {
-    EndAfterFailure(files, process);
+    EndAfterFailure(files, process, "an unknown error");
   }
 }

@@ -10,6 +10,7 @@ enum TExitCode : int {
   kExitCorrupt = 2,         // the package is damaged
   kExitRefused = 3,         // a start-up check refused the installation
   kExitItemsFailed = 4,     // the installation finished, but some items failed
+  kExitInternal = 5,        // the program itself failed: out of memory, a thread or window it could not make
 };
 
 }  // namespace orv

@@ -1,5 +1,9 @@
 #include "engine/decode_ahead.h"
 
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,7 +26,11 @@ int64_t RecordLength(const uint8_t bytes[4]) {
 
 TDecodeAhead::TDecodeAhead(TCompressedBlockReader& reader, int32_t count, size_t capacity)
     : reader_(reader), ring_(std::max<size_t>(capacity, kDecodePiece)) {
-  thread_ = std::thread([this, count] { Decode(count); });
+  try {
+    thread_ = std::thread([this, count] { Decode(count); });
+  } catch (const std::system_error& error) {
+    throw std::runtime_error(std::string("the decoding thread could not start (") + error.what() + ")");
+  }
 }
 
 TDecodeAhead::~TDecodeAhead() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
 #include <filesystem>
 #include <set>
 
@@ -7,6 +11,7 @@
 #include "sim_setup.h"
 #include "base/exit_codes.h"
 #include "app/setup_state.h"
+#include "app/package_items.h"
 #include "app/startup.h"
 #include "app/switches.h"
 #include "test_package.h"
@@ -132,6 +137,34 @@ TEST_F(StartupSequenceTest, TheLanguageDialogCancelledEndsCancelled) {
   EXPECT_EQ(Run("/S"), kExitCancelled);
   EXPECT_TRUE(shown) << "the dialog is shown in silent mode too";
   EXPECT_FALSE(WorkFolderExists());
+}
+
+// A failure of the program itself (no memory, a window it could not make) is
+// no damaged package: it is named in a box and in the log, and ends with a
+// code of its own after the cleanup.
+TEST_F(StartupSequenceTest, AnInternalFailureIsNamedAndEndsWithItsOwnCode) {
+  struct TCase {
+    std::function<void()> fail;
+    const char* named;
+  };
+  const TCase cases[] = {
+      {[] { throw std::bad_alloc(); }, "out of memory"},
+      {[] { throw std::runtime_error("cannot create a window of class STATIC"); },
+       "cannot create a window of class STATIC"},
+      {[] { throw 42; }, "an unknown error"},
+  };
+  AddGerman();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.named);
+    machine.process.messageBoxes.clear();
+    machine.ui.onModal = [&c](ui::TForm&) { c.fail(); };
+    EXPECT_EQ(Run("/LOG=" + std::string(kLogPath)), kExitInternal);
+    ASSERT_EQ(machine.process.messageBoxes.size(), 1u);
+    EXPECT_EQ(machine.process.messageBoxes[0].text, std::string("Setup could not continue: ") + c.named + ".");
+    EXPECT_NE(machine.process.messageBoxes[0].text, kCorruptMessage);
+    EXPECT_TRUE(Logged(std::string("end: internal failure: ") + c.named + ", exit code 5"));
+    EXPECT_FALSE(WorkFolderExists());
+  }
 }
 
 TEST_F(StartupSequenceTest, SlashLSkipsTheDialog) {
