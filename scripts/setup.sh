@@ -9,6 +9,8 @@ CACHE=${ORV_CACHE:-/var/cache/orvanta}
 MINGW_PREFIX="$CACHE/mingw32"
 WINE_TEMPLATE="$CACHE/wine-template"
 XZ_STAMP="$MINGW_PREFIX/.xz-built"
+# shellcheck source=scripts/wine.sh
+source "$(dirname "$0")/wine.sh"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang
@@ -78,7 +80,11 @@ build_liblzma() {
 }
 
 make_wine_template() {
-  [ -f "$WINE_TEMPLATE/.ready" ] && return 0
+  if [ -f "$WINE_TEMPLATE/.ready" ]; then
+    # A template made before its user folders were kept inside it.
+    orv_wine_plain_user_folders "$WINE_TEMPLATE"
+    return 0
+  fi
   log "making the template Wine prefix"
   rm -rf "$WINE_TEMPLATE"
   export WINEPREFIX="$WINE_TEMPLATE" WINEARCH=win32 WINEDEBUG=-all
@@ -88,6 +94,7 @@ make_wine_template() {
   mkdir -p "$WINE_TEMPLATE/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf "$WINE_TEMPLATE/drive_c/windows/Fonts/" 2>/dev/null || true
   wineserver -w
+  orv_wine_plain_user_folders "$WINE_TEMPLATE"
   touch "$WINE_TEMPLATE/.ready"
 }
 

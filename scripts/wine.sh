@@ -32,6 +32,19 @@ orv_wine_env() {
   local display; display=$(orv_wine_display "$1") && export DISPLAY="$display" || unset DISPLAY
 }
 
+# A new prefix links the user's Desktop, Documents and other folders to the
+# machine's home folder, so a shortcut a test creates on the desktop would land
+# there. Each such link becomes a plain folder inside the prefix.
+orv_wine_plain_user_folders() {
+  local link target
+  for link in "$1"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    target=$(readlink -f "$link")
+    case "$target" in "$(realpath -m "$1")"/*) continue ;; esac
+    rm -f "$link" && mkdir -p "$link"
+  done
+}
+
 # Replaces the session's prefix with a copy of the template; the copy is made
 # beside it and moved into place, so nobody ever sees half a prefix.
 orv_wine_fresh_prefix() {
@@ -44,6 +57,7 @@ orv_wine_fresh_prefix() {
   local staging="$prefix.new.$$"
   rm -rf "$staging"
   cp -a "$ORV_WINE_TEMPLATE" "$staging" || return 1
+  orv_wine_plain_user_folders "$staging"
   rm -rf "$prefix"
   mv "$staging" "$prefix"
 }

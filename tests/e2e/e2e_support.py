@@ -43,12 +43,20 @@ def require(*paths):
         raise RuntimeError("missing (build the native and windows presets first): " + ", ".join(missing))
 
 
+def home_entries():
+    """The machine's home folder's visible entries, which Wine's own
+    user folders would point at."""
+    home = Path(os.environ.get("HOME", "/root"))
+    return {entry.name for entry in home.iterdir() if not entry.name.startswith(".")} if home.is_dir() else set()
+
+
 class WineSession:
     """A prefix of our own with its display and wineserver, for one test file.
     dpi: the screen's dots per inch in this prefix alone (Wine's LogPixels,
     which each Windows program reads when it starts); None keeps 96."""
 
     def __init__(self, name, dpi=None):
+        self.home_before = home_entries()
         self.dir = WORK_DIR / name
         self.prefix = self.dir / "prefix"
         self.artifacts = ARTIFACTS / name
@@ -69,6 +77,11 @@ class WineSession:
 
     def close(self):
         self._wine("stop")
+        # Everything a test installs stays inside its prefix: a shortcut on
+        # the user's desktop must not reach the machine's home folder.
+        strays = home_entries() - self.home_before
+        if strays:
+            raise AssertionError("the session left files in the home folder: " + ", ".join(sorted(strays)))
 
     def _wine(self, command):
         subprocess.run([str(WINE_SH), command, str(self.dir)], check=True)
