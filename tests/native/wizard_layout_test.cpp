@@ -214,31 +214,5 @@ TEST_F(WizardLayoutTest, HeaderLabelsKeepTheirSizesWhereverTheSettingsPutThem) {
   EXPECT_EQ(C(S::HeaderPanel).Color(), ui::kColorButtonFace);
 }
 
-// The page icons are drawn at their own size with black showing through.
-TEST_F(WizardLayoutTest, TheIconBoxesPaintTheirPackageImages) {
-  EveryPageOn();
-  const auto bitmap = [](int width, int height) {
-    std::vector<uint8_t> bmp(54 + static_cast<size_t>(width * height * 4), 0);
-    bmp[0] = 'B', bmp[1] = 'M';
-    const auto put = [&bmp](size_t at, uint32_t value) {
-      for (int i = 0; i < 4; ++i) bmp[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    put(2, static_cast<uint32_t>(bmp.size()));
-    put(10, 54), put(14, 40), put(18, static_cast<uint32_t>(width)), put(22, static_cast<uint32_t>(height));
-    bmp[26] = 1, bmp[28] = 32;
-    return bmp;
-  };
-  package.package.items.push_back({7, bitmap(32, 30)});
-  package.package.items.push_back({9, bitmap(48, 48)});
-  Start();
-  const auto black = ui::TTransparency::OfColor(0x000000);
-  using Call = ui::headless::TPaintCall;
-  EXPECT_EQ(ui::headless::Paint(W().PaintBox(S::DestinationIcon)),
-            (std::vector<Call>{{Call::Bitmap, {0, 0, 32, 30}, 0, black, {}, {}}}));
-  EXPECT_EQ(ui::headless::Paint(W().PaintBox(S::PasswordIcon)),
-            (std::vector<Call>{{Call::Bitmap, {0, 0, 48, 48}, 0, black, {}, {}}}));
-  EXPECT_TRUE(ui::headless::Paint(W().PaintBox(S::ShortcutsIcon)).empty()) << "the package holds no such image";
-}
-
 }  // namespace
 }  // namespace orv

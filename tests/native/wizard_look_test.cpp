@@ -187,6 +187,23 @@ TEST_F(WizardLookTest, SidePictureStandsOnWhiteAtItsPlace) {
   EXPECT_EQ(Painted(S::SideImage).at(0).transparency, ui::TTransparency::None());
 }
 
+// The page icons are drawn at their own size with black showing through.
+TEST_F(WizardLookTest, TheIconBoxesPaintTheirPackageImages) {
+  EveryPageOn();
+  package.package.items.push_back({7, Bitmap(32, 30)});
+  package.package.items.push_back({9, Bitmap(48, 48)});
+  Start();
+  const auto black = ui::TTransparency::OfColor(0x000000);
+  const std::vector<Call> destination = Painted(S::DestinationIcon), password = Painted(S::PasswordIcon);
+  ASSERT_EQ(destination.size(), 1u);
+  EXPECT_EQ(destination[0].rect, (ui::TRect{0, 0, 32, 30}));
+  EXPECT_EQ(destination[0].transparency, black);
+  ASSERT_EQ(password.size(), 1u);
+  EXPECT_EQ(password[0].rect, (ui::TRect{0, 0, 48, 48}));
+  EXPECT_EQ(password[0].transparency, black);
+  EXPECT_TRUE(Painted(S::ShortcutsIcon).empty()) << "the package holds no such image";
+}
+
 TEST_F(WizardLookTest, PicturesThePackageDoesNotHoldAreNotDrawn) {
   for (int flag : {setting::HeaderImagePainted, setting::SideImage, setting::HeaderImageTransparent})
     Set(flag, "1");

@@ -1,6 +1,7 @@
 // The Win32 canvas on a memory image: fills, and pictures drawn opaque or
 // with a transparent colour, read back pixel by pixel; then the same in
-// layout units on a surface of one and a half or twice as many pixels.
+// layout units on a surface of one and a half or twice as many pixels; then
+// the gradient, and pictures stretched or tiled over an area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/win32/windows_api.h"
+#include "ui/gradient.h"
 #include "ui/win32/canvas.h"
 #include "ui/win32/gdi.h"
 
@@ -18,53 +20,63 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0),
                    kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255);
 
-// A 2 x 2 24-bit bitmap file image; pixels given top row first.
-TBitmap Picture(const COLORREF (&pixels)[2][2]) {
-  std::vector<uint8_t> image(54 + 2 * 8, 0);
+// A 24-bit bitmap file image of width x height; pixel(x, y) counts y from
+// the top, as the eye does, though the file stores the bottom row first.
+template <class TPixel>
+TBitmap PictureOf(int width, int height, TPixel pixel) {
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> image(54 + stride * static_cast<size_t>(height), 0);
   auto put32 = [&](size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) image[at + i] = static_cast<uint8_t>(value >> (8 * i));
   };
-  image[0] = 'B';
-  image[1] = 'M';
+  image[0] = 'B', image[1] = 'M';
   put32(2, static_cast<uint32_t>(image.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 2);
-  put32(22, 2);
-  image[26] = 1;
-  image[28] = 24;
-  for (int row = 0; row < 2; ++row)      // stored bottom row first,
-    for (int column = 0; column < 2; ++column) {  // each pixel blue, green, red
-      const COLORREF pixel = pixels[1 - row][column];
-      uint8_t* at = &image[54 + static_cast<size_t>(row) * 8 + static_cast<size_t>(column) * 3];
-      at[0] = GetBValue(pixel);
-      at[1] = GetGValue(pixel);
-      at[2] = GetRValue(pixel);
+  put32(10, 54), put32(14, 40), put32(18, static_cast<uint32_t>(width)), put32(22, static_cast<uint32_t>(height));
+  image[26] = 1, image[28] = 24;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = pixel(x, y);
+      uint8_t* at = &image[54 + static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3];
+      at[0] = GetBValue(c), at[1] = GetGValue(c), at[2] = GetRValue(c);
     }
   return TBitmap(image);
 }
 
-// A 4 x 4 true-colour surface, white to begin with.
-class CanvasTest : public ::testing::Test {
- protected:
-  CanvasTest() {
+// A 2 x 2 picture; pixels given top row first.
+TBitmap Picture(const COLORREF (&pixels)[2][2]) {
+  return PictureOf(2, 2, [&pixels](int x, int y) { return pixels[y][x]; });
+}
+
+// A true-colour memory image of the size, filled with one colour, read back
+// pixel by pixel.
+class TMemorySurface {
+ public:
+  TMemorySurface(int width, int height, TColor fill) {
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     surface_ = win32::TGdiObject(CreateDIBSection(screen_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     selected_.emplace(dc_.Get(), surface_.Get());
-    canvas.FillRect({0, 0, 4, 4}, kColorWhite);
+    win32::TWin32Canvas(dc_.Get(), width, height).FillRect({0, 0, width, height}, fill);
   }
-
+  HDC Dc() const { return dc_.Get(); }
   COLORREF At(int x, int y) const { return GetPixel(dc_.Get(), x, y); }
 
+ private:
   win32::TWindowDc screen_{nullptr};
   win32::TMemoryDc dc_{CreateCompatibleDC(screen_.Get())};
   win32::TGdiObject surface_;
   std::optional<win32::TSelection> selected_;
+};
+
+// A 4 x 4 surface, white to begin with.
+class CanvasTest : public ::testing::Test {
+ protected:
+  COLORREF At(int x, int y) const { return surface_.At(x, y); }
+  TMemorySurface surface_{4, 4, kColorWhite};
 
  public:
-  win32::TWin32Canvas canvas{dc_.Get(), 4, 4};
+  win32::TWin32Canvas canvas{surface_.Dc(), 4, 4};
 };
 
 TEST_F(CanvasTest, FillsWithPlainAndSystemColours) {
@@ -123,27 +135,15 @@ TEST_F(CanvasTest, AnEmptyPictureDrawsNothing) {
 // size is mapped onto, as a paint box is on a screen above 96 DPI.
 class ScaledCanvasTest : public ::testing::Test {
  protected:
-  ScaledCanvasTest() {
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 12, -12, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    surface_ = win32::TGdiObject(CreateDIBSection(screen_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    selected_.emplace(dc_.Get(), surface_.Get());
-    win32::TWin32Canvas(dc_.Get(), 12, 12).FillRect({0, 0, 12, 12}, kColorWhite);
-  }
-
-  COLORREF At(int x, int y) const { return GetPixel(dc_.Get(), x, y); }
-
-  win32::TWindowDc screen_{nullptr};
-  win32::TMemoryDc dc_{CreateCompatibleDC(screen_.Get())};
-  win32::TGdiObject surface_;
-  std::optional<win32::TSelection> selected_;
+  COLORREF At(int x, int y) const { return surface_.At(x, y); }
+  TMemorySurface surface_{12, 12, kColorWhite};
+  HDC dc() const { return surface_.Dc(); }
 };
 
 TEST_F(ScaledCanvasTest, FillsAndPicturesTakeTwiceTheirPixelsAtTwiceTheDensity) {
   {
-    const win32::TLayoutMapping layout(dc_.Get(), 6, 6, 12, 12);
-    win32::TWin32Canvas canvas(dc_.Get(), 6, 6);
+    const win32::TLayoutMapping layout(dc(), 6, 6, 12, 12);
+    win32::TWin32Canvas canvas(dc(), 6, 6);
     canvas.FillRect({0, 0, 1, 6}, 0x00FF0000);  // blue
     const COLORREF pixels[2][2] = {{kBlack, kRed}, {kGreen, kBlue}};
     canvas.DrawBitmap(Picture(pixels), 2, 1, TTransparency::OfColor(kColorBlack));
@@ -173,10 +173,10 @@ TEST_F(ScaledCanvasTest, FillsAndPicturesTakeTwiceTheirPixelsAtTwiceTheDensity) 
 TEST_F(ScaledCanvasTest, ATransparentPictureLeavesNoFringeAtOneAndAHalf) {
   const COLORREF pixels[2][2] = {{kBlack, kRed}, {kGreen, kBlack}};
   for (const auto& transparency : {TTransparency::OfColor(kColorBlack), TTransparency::OfTopLeftPixel()}) {
-    win32::TWin32Canvas(dc_.Get(), 12, 12).FillRect({0, 0, 12, 12}, 0x00FF0000);  // blue beneath
+    win32::TWin32Canvas(dc(), 12, 12).FillRect({0, 0, 12, 12}, 0x00FF0000);  // blue beneath
     {
-      const win32::TLayoutMapping layout(dc_.Get(), 8, 8, 12, 12);
-      win32::TWin32Canvas(dc_.Get(), 8, 8).DrawBitmap(Picture(pixels), 1, 1, transparency);
+      const win32::TLayoutMapping layout(dc(), 8, 8, 12, 12);
+      win32::TWin32Canvas(dc(), 8, 8).DrawBitmap(Picture(pixels), 1, 1, transparency);
     }
     std::set<COLORREF> seen;
     for (int y = 0; y < 12; ++y)
@@ -202,21 +202,15 @@ TEST_F(ScaledCanvasTest, ATransparentPictureLeavesNoFringeAtOneAndAHalf) {
 // The program's icon at the layout's 32 units is drawn from the icon's image
 // for 48 pixels, and covers just those.
 TEST_F(ScaledCanvasTest, TheProgramIconIsDrawnAtItsSizeInPixels) {
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  win32::TGdiObject large(CreateDIBSection(screen_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  win32::TMemoryDc dc(CreateCompatibleDC(screen_.Get()));
-  win32::TSelection selected(dc.Get(), large.Get());
-  win32::TWin32Canvas(dc.Get(), 64, 64).FillRect({0, 0, 64, 64}, 0x00FF00FF);  // magenta, not in the icon
+  const TMemorySurface large(64, 64, 0x00FF00FF);  // magenta, not in the icon
   {
-    const win32::TLayoutMapping layout(dc.Get(), 42, 42, 63, 63);
-    win32::TWin32Canvas(dc.Get(), 42, 42).DrawProgramIcon(2, 2);
+    const win32::TLayoutMapping layout(large.Dc(), 42, 42, 63, 63);
+    win32::TWin32Canvas(large.Dc(), 42, 42).DrawProgramIcon(2, 2);
   }
   int right = -1, bottom = -1, left = 64, top = 64;
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
-      if (GetPixel(dc.Get(), x, y) != RGB(255, 0, 255)) {
+      if (large.At(x, y) != RGB(255, 0, 255)) {
         left = std::min(left, x), top = std::min(top, y);
         right = std::max(right, x), bottom = std::max(bottom, y);
       }
@@ -226,6 +220,67 @@ TEST_F(ScaledCanvasTest, TheProgramIconIsDrawnAtItsSizeInPixels) {
   EXPECT_LE(bottom, 3 + 47);
   EXPECT_GT(right - left, 36) << "wider than the 32-pixel image";
   EXPECT_GT(bottom - top, 36);
+}
+
+// A 200 x 100 surface, grey, for the gradient and the pictures drawn over an
+// area: what they leave alone stays grey.
+class GradientCanvasTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 200, kHeight = 100;
+  COLORREF At(int x, int y) const { return surface_.At(x, y); }
+  TMemorySurface surface_{kWidth, kHeight, 0x00808080};
+
+ public:
+  win32::TWin32Canvas canvas{surface_.Dc(), kWidth, kHeight};
+};
+
+// The header's gradient: black to white over 170 x 58, left to right.
+TEST_F(GradientCanvasTest, HorizontalGradientEndsOneStepShortAndLeavesTheRestAlone) {
+  PaintGradient(canvas, 170, 58, false, 0x000000, 0xFFFFFF);
+  for (int y : {0, 31, 32, 57}) {
+    EXPECT_EQ(At(0, y), RGB(0, 0, 0)) << y;
+    EXPECT_EQ(At(85, y), RGB(127, 127, 127)) << y;
+    EXPECT_EQ(At(169, y), RGB(253, 253, 253)) << y;
+  }
+  EXPECT_EQ(At(170, 10), RGB(128, 128, 128)) << "right of the area";
+  // The tile is copied whole: the last copy reaches past the area (a paint
+  // box of the area's size cuts it off), and no further.
+  EXPECT_EQ(At(10, 63), RGB(15, 15, 15));
+  EXPECT_EQ(At(10, 64), RGB(128, 128, 128));
+}
+
+TEST_F(GradientCanvasTest, VerticalGradientRunsFromTopToBottomOverTheWholeWidth) {
+  PaintGradient(canvas, kWidth, kHeight, true, 0xFF0000, 0x0000FF);  // blue to red
+  for (int x : {0, 31, 32, 100, 199}) {
+    EXPECT_EQ(At(x, 0), RGB(0, 0, 255)) << x;
+    EXPECT_EQ(At(x, 99), RGB(252, 0, 3)) << x;  // 255 * 99 / 100 and 255 - that
+  }
+}
+
+TEST_F(GradientCanvasTest, EqualColoursAndSystemColoursFillFlat) {
+  PaintGradient(canvas, 50, 40, false, kColorButtonFace, kColorButtonFace);
+  EXPECT_EQ(At(0, 0), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(At(49, 39), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(At(50, 0), RGB(128, 128, 128));
+}
+
+TEST_F(GradientCanvasTest, PicturesStretchOverOrTileTheArea) {
+  // Left half red, right half blue.
+  const TBitmap halves = PictureOf(4, 2, [](int x, int) { return x < 2 ? RGB(255, 0, 0) : RGB(0, 0, 255); });
+  canvas.StretchBitmap(halves, {0, 0, 100, 50});
+  EXPECT_EQ(At(5, 25), RGB(255, 0, 0));
+  EXPECT_EQ(At(95, 25), RGB(0, 0, 255));
+  EXPECT_EQ(At(100, 25), RGB(128, 128, 128));
+
+  // A 2 x 2 checker repeated from the surface's corner.
+  const TBitmap checker =
+      PictureOf(2, 2, [](int x, int y) { return (x + y) % 2 ? RGB(0, 255, 0) : RGB(255, 255, 255); });
+  canvas.TileBitmap(checker, {100, 50, 100, 50});
+  EXPECT_EQ(At(100, 50), RGB(255, 255, 255));
+  EXPECT_EQ(At(101, 50), RGB(0, 255, 0));
+  EXPECT_EQ(At(199, 99), RGB(255, 255, 255));
+  EXPECT_EQ(At(150, 51), RGB(0, 255, 0));
+  EXPECT_EQ(At(99, 50), RGB(128, 128, 128)) << "outside the area";
 }
 
 }  // namespace
