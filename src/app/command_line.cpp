@@ -35,14 +35,16 @@ size_t WordEnd(const std::string& text, size_t i) {
 struct TValuedSwitch {
   const char* prefix;
   std::optional<std::string> TSwitches::*value;
+  bool path;  // a path's surrounding quotes are dropped
 };
 
 // In the order the arguments are compared with them.
 const TValuedSwitch kValuedSwitches[] = {
-    {"/P=", &TSwitches::destination},
-    {"/G=", &TSwitches::group},
-    {"/L=", &TSwitches::language},
-    {"/LOG=", &TSwitches::logPath},
+    {"/P=", &TSwitches::destination, true},
+    {"/DIR=", &TSwitches::destination, true},
+    {"/G=", &TSwitches::group, true},
+    {"/L=", &TSwitches::language, false},
+    {"/LOG=", &TSwitches::logPath, true},
 };
 
 struct TFlagSwitch {
@@ -52,10 +54,21 @@ struct TFlagSwitch {
 
 const TFlagSwitch kFlagSwitches[] = {
     {"/S", &TSwitches::silent},
+    {"/SILENT", &TSwitches::silent},
+    {"/VERYSILENT", &TSwitches::silent},
+    {"/QUIET", &TSwitches::silent},
+    {"/QN", &TSwitches::silent},
     {"/NC", &TSwitches::noCancel},
     {"/SP", &TSwitches::clearSetting107},
     {"/NR", &TSwitches::noSideImage},
+    {"/?", &TSwitches::help},
+    {"/HELP", &TSwitches::help},
 };
+
+std::string WithoutSurroundingQuotes(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+  return value;
+}
 
 void ApplyArgument(const std::string& argument, TSwitches& switches) {
   const std::string upper = UpperAscii(argument);
@@ -68,13 +81,28 @@ void ApplyArgument(const std::string& argument, TSwitches& switches) {
   for (const auto& s : kValuedSwitches) {
     const std::string prefix = s.prefix;
     if (upper.compare(0, prefix.size(), prefix) == 0) {
-      switches.*s.value = argument.substr(prefix.size());
+      std::string value = argument.substr(prefix.size());
+      switches.*s.value = s.path ? WithoutSurroundingQuotes(std::move(value)) : value;
       return;
     }
   }
+  switches.ignored.push_back(argument);
 }
 
 }  // namespace
+
+const char* const kSwitchesHelp =
+    "/S\tinstall silently (also /SILENT, /VERYSILENT, /QUIET, /QN)\n"
+    "/NC\tthe installation cannot be cancelled\n"
+    "/NR\tno side picture on the welcome and finish pages\n"
+    "/SP\tignored, kept for older command lines\n"
+    "/P=folder\tinstall into this folder (also /DIR=)\n"
+    "/G=name\tthe Start-menu folder's name\n"
+    "/L=language\tchoose this language without asking\n"
+    "/LOG=file\twrite what the setup does into this file\n"
+    "/? or /HELP\tshow this list and end\n\n"
+    "Exit codes: 0 finished, 1 cancelled, 2 damaged package, 3 refused by a check, "
+    "4 some items failed, 5 the setup program failed, 3010 finished but a restart is due.";
 
 TSwitches ScanSwitches(const std::vector<std::string>& words) {
   TSwitches switches;

@@ -17,20 +17,27 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // What the switches asked for. A switch given twice counts once; of the
 // valued ones the last occurrence wins.
 struct TSwitches {
-  bool silent = false;             // "/S"
+  bool silent = false;             // "/S", and the "/SILENT", "/VERYSILENT", "/QUIET", "/QN" people type
   bool noCancel = false;           // "/NC"
   bool clearSetting107 = false;    // "/SP"
   bool noSideImage = false;        // "/NR"
-  std::optional<std::string> destination;  // "/P=", as typed
+  bool help = false;               // "/?", "/HELP"
+  std::optional<std::string> destination;  // "/P=" or "/DIR=", as typed
   std::optional<std::string> group;        // "/G="
   std::optional<std::string> language;     // "/L="
   std::optional<std::string> logPath;      // "/LOG="
+  // The arguments that matched no switch, in order.
+  std::vector<std::string> ignored;
 };
 
 // Scans the arguments (words 1 onwards). Names are compared after upper-casing
-// the ASCII letters; "/S", "/NC", "/SP" and "/NR" must be the whole argument,
-// the valued switches match their prefix and keep their value's letter case.
-// Any other argument is ignored.
+// the ASCII letters; the flags must be the whole argument, the valued switches
+// match their prefix and keep their value's letter case. A path value that
+// begins and ends with a double quote (/P="C:\A B") loses the two: a file
+// name never holds a quote. Any other argument is noted as ignored.
 TSwitches ScanSwitches(const std::vector<std::string>& words);
+
+// What "/?" shows: the switches and what they do.
+extern const char* const kSwitchesHelp;
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "app/setup_state.h"
 #include "base/exit_codes.h"
 #include "engine/finish_actions.h"
+#include "engine/wizard_choices.h"
 #include "format/setting_names.h"
 
 namespace orv {
@@ -38,14 +39,29 @@ void EndAfterRun(TSetupState& state, const TRunResult& result) {
   EndSetup(state, ExitCodeOf(result));
 }
 
+namespace {
+
+// A package that asks for a restart has not finished its work until the
+// machine restarts; deployment tools read that from the code, which an item
+// failure still outranks.
+int WithRestartDue(TSetupState& state, int code, bool restarting) {
+  if (code != kExitFinished || restarting || !state.record.settings.Flag(setting::OfferRestart)) return code;
+  state.log.Write("the package asks for a restart, which is still to come");
+  return kExitRestartDue;
+}
+
+}  // namespace
+
 void RunSilentInstallation(TSetupState& state) {
   UseDefaultDestination(state);
-  EndAfterRun(state, RunInstallation(state, nullptr));
+  const TRunResult result = RunInstallation(state, nullptr);
+  if (result.outcome == TRunOutcome::Finished) EndSetup(state, WithRestartDue(state, ExitCodeOf(result), false));
+  EndAfterRun(state, result);
 }
 
 void RunEndStep(TSetupState& state, const TWizardChoices& wizard, int exitCode) {
   RunFinishActions(state, wizard);
-  EndSetup(state, exitCode);
+  EndSetup(state, WithRestartDue(state, exitCode, wizard.RestartNow()));
 }
 
 }  // namespace orv

@@ -36,6 +36,7 @@ void StartLog(TSetupState& state, const TSwitches& switches, const std::string& 
   state.log.Write("setup started: ", Quoted(commandLine));
   state.log.Write("program file: ", Quoted(state.os.files.ModulePath()));
   state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
+  for (const std::string& argument : switches.ignored) state.log.Write("argument ignored: ", Quoted(argument));
 }
 
 void LogSettings(TSetupState& state) {
@@ -122,6 +123,11 @@ void RunSetup(os::TOs services, ui::TBackend& ui) {
     os::Terminate(services.process, kExitFinished);
   }
   const TSwitches switches = ScanSwitches(words);
+  // The list of switches, for a person who asks; nothing is installed.
+  if (switches.help) {
+    if (!switches.silent) services.process.MessageBox(0, kSwitchesHelp, "Setup", os::kMbOk | os::kMbIconInformation);
+    os::Terminate(services.process, kExitFinished);
+  }
   TSetupState state(services);
   state.languageChooser = &languageChooser;
   // A damaged package is reported where it is found; what comes out of here

@@ -11,6 +11,7 @@ enum TExitCode : int {
   kExitRefused = 3,         // a start-up check refused the installation
   kExitItemsFailed = 4,     // the installation finished, but some items failed
   kExitInternal = 5,        // the program itself failed: out of memory, a thread or window it could not make
+  kExitRestartDue = 3010,   // finished, and the restart the package asks for is still to come
 };
 
 }  // namespace orv

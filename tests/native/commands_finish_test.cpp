@@ -2,6 +2,7 @@
 
 #include "engine/commands.h"
 #include "engine/finish_actions.h"
+#include "base/exit_codes.h"
 #include "system_fixture.h"
 
 namespace orv::test {
@@ -123,7 +124,7 @@ TEST_F(EndStepTest, EachActionNeedsBothItsSettingAndItsControl) {
 
   for (int offer : {36, 39, 52, 79}) Setting(offer, "1");
   choices.launch = choices.readme = choices.webSite = choices.restartNow = false;
-  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(End(), kExitRestartDue) << "restart later: the restart is still due";
   EXPECT_TRUE(machine.process.launched.empty());
   EXPECT_TRUE(machine.changes.events.empty());
 }
@@ -187,7 +188,7 @@ TEST_F(EndStepTest, WithoutAFinishPageTheInitialStatesDecideAndNoRestartHappens)
   Setting(46, "0");  // readme box starts clear
   Setting(38, "1");  // web-site box starts checked
   const TInitialChoices initial(state.record.settings);
-  EXPECT_EQ(EndCode([&] { RunEndStep(state, initial, 0); }), 0);
+  EXPECT_EQ(EndCode([&] { RunEndStep(state, initial, 0); }), kExitRestartDue);
   EXPECT_EQ(machine.process.launched.size(), 1u);
   EXPECT_EQ(machine.changes.openedDocuments, std::vector<std::string>{"https://example.com/product"});
   EXPECT_EQ(machine.changes.restarts, 0);

@@ -167,6 +167,39 @@ TEST_F(StartupSequenceTest, AnInternalFailureIsNamedAndEndsWithItsOwnCode) {
   }
 }
 
+// The list of switches for whoever asks, and nothing installed; under /S
+// not even the box.
+TEST_F(StartupSequenceTest, HelpShowsTheSwitchesAndInstallsNothing) {
+  for (const char* arguments : {"/?", "/HELP", "/help /S"}) {
+    machine.process.messageBoxes.clear();
+    EXPECT_EQ(Run(arguments), kExitFinished) << arguments;
+    const bool silent = std::string(arguments).find("/S") != std::string::npos;
+    ASSERT_EQ(machine.process.messageBoxes.size(), silent ? 0u : 1u) << arguments;
+    if (!silent) {
+      EXPECT_NE(machine.process.messageBoxes[0].text.find("/VERYSILENT"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(machine.ui.modalRuns, 0);
+  EXPECT_FALSE(WorkFolderExists());
+  EXPECT_FALSE(machine.files.FolderExists("C:\\Program Files\\Product"));
+}
+
+TEST_F(StartupSequenceTest, ArgumentsThatMatchNoSwitchAreNamedInTheLog) {
+  EXPECT_EQ(Run("/S -q /FOO=1 /LOG=" + std::string(kLogPath)), kExitFinished);
+  EXPECT_TRUE(Logged("argument ignored: \"-q\""));
+  EXPECT_TRUE(Logged("argument ignored: \"/FOO=1\""));
+}
+
+// A package that asks for a restart has not finished its work until the
+// machine restarts: a silent run says so with 3010.
+TEST_F(StartupSequenceTest, ASilentRunThatLeavesARestartDueEndsWith3010) {
+  package.record.settings.Set(52, "1");
+  EXPECT_EQ(Run("/S /LOG=" + std::string(kLogPath)), kExitRestartDue);
+  EXPECT_TRUE(Logged("restart, which is still to come"));
+  package.record.settings.Set(52, "0");
+  EXPECT_EQ(Run("/S"), kExitFinished);
+}
+
 TEST_F(StartupSequenceTest, SlashLSkipsTheDialog) {
   AddGerman();
   EXPECT_EQ(Run("/L=deu /LOG=" + std::string(kLogPath)), kExitFinished);
@@ -271,11 +304,35 @@ TEST(ApplySwitches, Effects) {
   EXPECT_EQ(state.record.settings.Text(106), "Apps");
   EXPECT_EQ(state.startup.languageName, "fr");
 
-  // Quotes only after "=" stay in the destination.
-  ApplySwitches(state, ScanSwitches(SplitCommandLine("setup.exe /P=\"D:\\My Apps\\Product\"")));
-  EXPECT_EQ(state.record.settings.Text(58), "\"D:\\My Apps\\Product\"");
-  ApplySwitches(state, ScanSwitches(SplitCommandLine("setup.exe \"/P=D:\\My Apps\\Product\"")));
-  EXPECT_EQ(state.record.settings.Text(58), "D:\\My Apps\\Product");
+  // A quoted path is the path inside the quotes, however the quotes were
+  // placed: a file name never holds a quote. A quote inside stays.
+  const struct {
+    const char* commandLine;
+    const char* destination;
+  } quoted[] = {
+      {"setup.exe /P=\"D:\\My Apps\\Product\"", "D:\\My Apps\\Product"},
+      {"setup.exe \"/P=D:\\My Apps\\Product\"", "D:\\My Apps\\Product"},
+      {"setup.exe /DIR=\"D:\\Other Place\"", "D:\\Other Place"},
+      {"setup.exe /P=D:\\A\"B", "D:\\A\"B"},
+  };
+  for (const auto& c : quoted) {
+    ApplySwitches(state, ScanSwitches(SplitCommandLine(c.commandLine)));
+    EXPECT_EQ(state.record.settings.Text(58), c.destination) << c.commandLine;
+  }
+}
+
+TEST(ScanSwitches, WhatPeopleTypeAndWhatMatchesNothing) {
+  const TSwitches s = ScanSwitches({"setup.exe", "/VERYSILENT", "/dir=C:\\A", "/LOG=\"C:\\Logs\\a b.log\"",
+                                    "/G=\"My Group\"", "/L=\"x\"", "-S", "/SILENTX", "/?"});
+  EXPECT_TRUE(s.silent);
+  EXPECT_TRUE(s.help);
+  EXPECT_EQ(s.destination, "C:\\A");
+  EXPECT_EQ(s.logPath, "C:\\Logs\\a b.log");
+  EXPECT_EQ(s.group, "My Group");
+  EXPECT_EQ(s.language, "\"x\"") << "a language name is no path";
+  EXPECT_EQ(s.ignored, (std::vector<std::string>{"-S", "/SILENTX"}));
+  for (const char* silent : {"/S", "/silent", "/Quiet", "/qn", "/VerySilent"})
+    EXPECT_TRUE(ScanSwitches({"setup.exe", silent}).silent) << silent;
 }
 
 }  // namespace
