@@ -4,19 +4,18 @@
 #include "app/setup_state.h"
 #include "base/exit_codes.h"
 #include "engine/finish_actions.h"
-#include "format/setting_names.h"
 
 namespace orv {
 
 void EndSetup(TSetupState& state, int code) {
-  state.workFolder.Cleanup(state.record.settings.Integer(setting::LanguageCount));
+  state.workFolder.Cleanup();
   state.log.Write("end: exit code ", code);
   state.log.Close();
   os::Terminate(state.os.process, code);
 }
 
 void CorruptPackageExit(TSetupState& state) {
-  state.workFolder.Cleanup(state.record.settings.Integer(setting::LanguageCount));
+  state.workFolder.Cleanup();
   state.log.Write("end: the setup files are corrupted, exit code ", static_cast<int>(kExitCorrupt));
   state.log.Close();
   state.os.process.MessageBox(state.os.process.ApplicationWindow(), kCorruptMessage, "Error",

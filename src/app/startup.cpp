@@ -31,7 +31,10 @@ void StartLog(TSetupState& state, const TSwitches& switches, const std::string& 
   if (!state.log.Open(state.os.files.Open(*switches.logPath, os::TOpenMode::Create), state.os.system)) return;
   state.log.Write("setup started: ", Quoted(commandLine));
   state.log.Write("program file: ", Quoted(state.os.files.ModulePath()));
-  state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
+  if (state.workFolder.Path().empty())
+    state.log.Write("work folder: none, it could not be made");
+  else
+    state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
 }
 
 void LogSettings(TSetupState& state) {
@@ -94,8 +97,8 @@ void RunSetup(os::TOs services, ui::TBackend& ui) {
   const TSwitches switches = ScanSwitches(words);
   TSetupState state(services);
   state.languageChooser = &languageChooser;
-  StartLog(state, switches, commandLine);
   state.workFolder.Create();
+  StartLog(state, switches, commandLine);
   LoadPackage(state);
   TRecordReader reader(state.setupRecordData);
   ReadSettingsAndVariables(state, reader);

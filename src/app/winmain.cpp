@@ -11,22 +11,16 @@
 #include "base/exit_codes.h"
 #include "app/package_items.h"
 #include "app/startup.h"
-#include "engine/work_folder.h"
 #include "ui/win32/backend.h"
 
 namespace {
 
-// The most languages a package can carry; the fallback cleanup does not know
-// the real number, so it clears the work files of them all.
-constexpr int kAllLanguages = 255;
-
 // Nothing a damaged package does may leave the program through an unhandled
-// exception: it would end with a crash report and leave the work folder
-// behind. The cause is almost always data the start-up could not digest, so
-// the user hears what a damaged package tells them.
-[[noreturn]] void EndAfterFailure(orv::win32::TWin32FileSystem& files,
-                                  orv::win32::TWin32Process& process) {
-  orv::TWorkFolder(files).Cleanup(kAllLanguages);
+// exception: it would end with a crash report. The cause is almost always
+// data the start-up could not digest, so the user hears what a damaged
+// package tells them. The work folder went with the start-up's state while
+// the exception left it.
+[[noreturn]] void EndAfterFailure(orv::win32::TWin32Process& process) {
   process.MessageBox(process.ApplicationWindow(), orv::kCorruptMessage, "Error",
                      orv::os::kMbOk | orv::os::kMbIconError);
   orv::os::Terminate(process, orv::kExitCorrupt);
@@ -45,10 +39,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::win32::TWin32Process process([&ui] { ui.PumpPendingMessages(); });
   orv::win32::TWin32Registry registry;
   orv::win32::TWin32System system;
-  orv::win32::TWin32SystemChanges changes;
+  orv::win32::TWin32SystemChanges changes(&files);
   try {
     orv::RunSetup(orv::os::TOs{files, process, registry, system, changes}, ui);
   } catch (...) {
-    EndAfterFailure(files, process);
+    EndAfterFailure(process);
   }
 }

@@ -35,7 +35,6 @@ class StartupPackageTest : public ::testing::Test {
     return -1;
   }
 
-  std::string WorkFolder() { return machine.files.tempPath + "$inst"; }
 
   test::TSimSetupMachine machine;
   test::TTestPackage package;
@@ -59,7 +58,7 @@ TEST_F(StartupPackageTest, ItemsGoToMemoryOrWorkFiles) {
 TEST_F(StartupPackageTest, AValidPackageEndsFinishedWithTheWorkFolderRemoved) {
   Install(package.Build());
   EXPECT_EQ(Run(), kExitFinished);
-  EXPECT_FALSE(machine.files.FolderExists(WorkFolder()));
+  EXPECT_TRUE(test::WorkFolders(machine.files).empty());
   EXPECT_TRUE(machine.process.messageBoxes.empty());
 }
 
@@ -108,7 +107,7 @@ TEST_F(StartupPackageTest, EveryDamageEndsWithTheCorruptMessageAndNoWorkFolder) 
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.flags, os::kMbOk | os::kMbIconError);
     EXPECT_EQ(box.owner, fresh.process.ApplicationWindow());
-    EXPECT_FALSE(fresh.files.FolderExists(fresh.files.tempPath + "$inst")) << c.what;
+    EXPECT_TRUE(test::WorkFolders(fresh.files).empty()) << c.what;
   }
 }
 
@@ -137,7 +136,7 @@ TEST_F(StartupPackageTest, TestModeStartsTheBuilderAndNothingElse) {
     EXPECT_EQ(code, kExitFinished) << c.commandLine;
     if (c.testMode) {
       EXPECT_EQ(fresh.process.launched, std::vector<std::string>{"..\\orvanta.exe"}) << c.commandLine;
-      EXPECT_FALSE(fresh.files.FolderExists(fresh.files.tempPath + "$inst")) << c.commandLine;
+      EXPECT_TRUE(test::WorkFolders(fresh.files).empty()) << c.commandLine;
     } else {
       EXPECT_TRUE(fresh.process.launched.empty()) << c.commandLine;
     }
