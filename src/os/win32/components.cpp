@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "os/win32/file_identity.h"
+#include "os/win32/file_system.h"
 #include "os/win32/handle.h"
 #include "os/win32/system_changes.h"
 #include "base/win32/windows_api.h"

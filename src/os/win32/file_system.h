@@ -2,6 +2,8 @@
 // the temporary folder, the private work folder and the program's own file.
 #pragma once
 
+// The system header first, so that os.h's DeleteFile keeps its name.
+#include "base/win32/windows_api.h"
 #include "os/os.h"
 #include "os/win32/file_identity.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "os/win32/handle.h"
+#include "os/win32/private_access.h"
 
 namespace orv::win32 {
 
@@ -47,91 +48,60 @@ bool RandomName(std::string& name) {
   return true;
 }
 
-class TSid {
- public:
-  TSid(DWORD first, DWORD second, int count) {
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    if (!AllocateAndInitializeSid(&nt, static_cast<BYTE>(count), first, second, 0, 0, 0, 0, 0, 0, &sid_))
-      sid_ = nullptr;
+}  // namespace
+
+TPrivateAccess::TState TPrivateAccess::Build() {
+  HANDLE rawToken = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken))
+    return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED ? TState::NoAccessLists : TState::Failed;
+  const THandle token(rawToken);
+  DWORD size = 0;
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  user_.resize(size);
+  if (size == 0 || !GetTokenInformation(token.Get(), TokenUser, user_.data(), size, &size)) return TState::Failed;
+  const PSID sids[] = {reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid, administrators_.Get(),
+                       system_.Get()};
+  DWORD aclSize = sizeof(ACL);
+  for (PSID sid : sids) {
+    if (!sid || !IsValidSid(sid)) return TState::Failed;
+    aclSize += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
   }
-  ~TSid() {
-    if (sid_) FreeSid(sid_);
-  }
-  TSid(const TSid&) = delete;
-  TSid& operator=(const TSid&) = delete;
-  PSID Get() const { return sid_; }
-
- private:
-  PSID sid_ = nullptr;
-};
-
-// The security attributes of the folder: full control for the user the
-// program runs as, the Administrators group and the system account,
-// inherited by everything made inside, and nothing from the parent. In the
-// Windows folder's Temp, which every user may write to, the parent would
-// otherwise let its other users in.
-class TPrivateAccess {
- public:
-  enum class TState { Built, NoAccessLists, Failed };
-
-  TState Build() {
-    HANDLE rawToken = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken))
-      return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED ? TState::NoAccessLists : TState::Failed;
-    const THandle token(rawToken);
-    DWORD size = 0;
-    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
-    user_.resize(size);
-    if (size == 0 || !GetTokenInformation(token.Get(), TokenUser, user_.data(), size, &size)) return TState::Failed;
-    const PSID sids[] = {reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid, administrators_.Get(),
-                         system_.Get()};
-    DWORD aclSize = sizeof(ACL);
-    for (PSID sid : sids) {
-      if (!sid || !IsValidSid(sid)) return TState::Failed;
-      aclSize += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
-    }
-    acl_.assign((aclSize + 3) & ~3u, 0);
-    auto* acl = reinterpret_cast<ACL*>(acl_.data());
-    if (!InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION)) return TState::Failed;
-    for (DWORD i = 0; i < 3; ++i) {
-      void* ace = nullptr;
-      if (!AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sids[i]) || !GetAce(acl, i, &ace))
-        return TState::Failed;
-      static_cast<ACE_HEADER*>(ace)->AceFlags = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
-    }
-    if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
+  acl_.assign((aclSize + 3) & ~3u, 0);
+  auto* acl = reinterpret_cast<ACL*>(acl_.data());
+  if (!InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION)) return TState::Failed;
+  for (DWORD i = 0; i < 3; ++i) {
+    void* ace = nullptr;
+    if (!AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sids[i]) || !GetAce(acl, i, &ace))
       return TState::Failed;
-    // Without the protection, the system would add the parent's inheritable
-    // entries to ours.
-    if (!ProtectList()) return TState::Failed;
-    attributes_ = {sizeof attributes_, &descriptor_, FALSE};
-    return TState::Built;
+    static_cast<ACE_HEADER*>(ace)->AceFlags = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
   }
+  if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+      !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE))
+    return TState::Failed;
+  // Without the protection, the system would add the parent's inheritable
+  // entries to ours.
+  if (!ProtectList()) return TState::Failed;
+  attributes_ = {sizeof attributes_, &descriptor_, FALSE};
+  return TState::Built;
+}
 
-  SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
+namespace {
 
- private:
-  using TSetControl = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, SECURITY_DESCRIPTOR_CONTROL,
-                                    SECURITY_DESCRIPTOR_CONTROL);
+using TSetControl = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, SECURITY_DESCRIPTOR_CONTROL, SECURITY_DESCRIPTOR_CONTROL);
 
-  // Windows NT 4 has no inheritance from the parent to protect against, nor
-  // the call.
-  bool ProtectList() {
-    HMODULE advapi = GetModuleHandleA("advapi32.dll");
-    const auto setControl = advapi ? reinterpret_cast<TSetControl>(reinterpret_cast<void*>(
-                                         GetProcAddress(advapi, "SetSecurityDescriptorControl")))
-                                   : nullptr;
-    return !setControl || setControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
-  }
+}  // namespace
 
-  std::vector<uint8_t> user_;
-  TSid administrators_{SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 2};
-  TSid system_{SECURITY_LOCAL_SYSTEM_RID, 0, 1};
-  std::vector<uint8_t> acl_;
-  SECURITY_DESCRIPTOR descriptor_{};
-  SECURITY_ATTRIBUTES attributes_{};
-};
+// Windows NT 4 has no inheritance from the parent to protect against, nor
+// the call.
+bool TPrivateAccess::ProtectList() {
+  HMODULE advapi = GetModuleHandleA("advapi32.dll");
+  const auto setControl = advapi ? reinterpret_cast<TSetControl>(reinterpret_cast<void*>(
+                                       GetProcAddress(advapi, "SetSecurityDescriptorControl")))
+                                 : nullptr;
+  return !setControl || setControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+}
+
+namespace {
 
 bool NineXFamily() { return (GetVersion() & 0x80000000u) != 0; }
 

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "os/os.h"
-#include "os/win32/file_system.h"
 
 namespace orv::win32 {
+
+class TWin32FileSystem;
 
 class TWin32SystemChanges : public os::TSystemChanges {
  public:
