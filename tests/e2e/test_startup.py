@@ -57,11 +57,13 @@ class StartupTest(unittest.TestCase):
         cls.temp = cls.session.temp_folder()
 
     def setUp(self):
-        for folder in e2e.work_folders(self.session, self.temp):
-            if folder.is_symlink():
-                folder.unlink()
+        # Work folders, and what a test planted at their names (links that
+        # may lead nowhere by now among them).
+        for entry in self.session.host_path(self.temp).glob("$inst*"):
+            if entry.is_symlink() or entry.is_file():
+                entry.unlink()
             else:
-                shutil.rmtree(folder, ignore_errors=True)
+                shutil.rmtree(entry, ignore_errors=True)
 
     def work_folder_exists(self):
         return bool(e2e.work_folders(self.session, self.temp))
