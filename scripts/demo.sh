@@ -71,8 +71,8 @@ data = open(sys.argv[1], "rb").read()
 (size,) = struct.unpack("<I", data[-6 - length:-2 - length])
 print("   %d-byte header image, log %s" % (size, data[-2 - length:-2].decode("cp1252")))
 PY
-echo "== work folder after the run"
-if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst 2>/dev/null; then echo "   still there"; else echo "   removed"; fi
+echo "== work folder after the run (each run makes its own: \$inst and a random part)"
+if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst* 2>/dev/null; then echo "   still there"; else echo "   removed"; fi
 
 echo "== the wizard, clicked through under Wine with the automation driver (Next on every page)"
 python3 scripts/demo_wizard.py "$INSTALLER" "$OUT/wizard"

@@ -10,14 +10,14 @@
 namespace orv {
 
 void EndSetup(TSetupState& state, int code) {
-  state.workFolder.Cleanup(state.record.settings.Integer(setting::LanguageCount));
+  state.workFolder.Cleanup();
   state.log.Write("end: exit code ", code);
   state.log.Close();
   os::Terminate(state.os.process, code);
 }
 
 void CorruptPackageExit(TSetupState& state) {
-  state.workFolder.Cleanup(state.record.settings.Integer(setting::LanguageCount));
+  state.workFolder.Cleanup();
   state.log.Write("end: the setup files are corrupted, exit code ", static_cast<int>(kExitCorrupt));
   state.log.Close();
   state.os.process.MessageBox(state.os.process.ApplicationWindow(), kCorruptMessage, "Error",
@@ -26,7 +26,7 @@ void CorruptPackageExit(TSetupState& state) {
 }
 
 void InternalFailureExit(TSetupState& state, const std::string& what) {
-  state.workFolder.Cleanup(state.record.settings.Integer(setting::LanguageCount));
+  state.workFolder.Cleanup();
   state.log.Write("end: internal failure: ", what, ", exit code ", static_cast<int>(kExitInternal));
   state.log.Close();
   state.os.process.MessageBox(state.os.process.ApplicationWindow(), InternalFailureMessage(what), "Error",

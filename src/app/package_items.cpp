@@ -39,11 +39,10 @@ void PlaceItems(TSetupState& state) {
 }  // namespace
 
 void LoadPackage(TSetupState& state) {
-  auto file = state.os.files.Open(state.os.files.ModulePath(), os::TOpenMode::Read);
+  TStream* file = state.ProgramFile();
   if (!file) CorruptPackageExit(state);
   const TPackageReadResult result =
       ReadPackage(*file, state.package, [&state] { state.os.process.PumpMessages(); });
-  file.reset();
   if (result.error != TPackageError::None) {
     state.log.Write("package: ", result.Describe());
     CorruptPackageExit(state);

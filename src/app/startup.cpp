@@ -35,7 +35,10 @@ void StartLog(TSetupState& state, const TSwitches& switches, const std::string& 
   if (!state.log.Open(state.os.files.Open(*switches.logPath, os::TOpenMode::Create), state.os.system)) return;
   state.log.Write("setup started: ", Quoted(commandLine));
   state.log.Write("program file: ", Quoted(state.os.files.ModulePath()));
-  state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
+  if (state.workFolder.Path().empty())
+    state.log.Write("work folder: none, it could not be made");
+  else
+    state.log.Write("work folder: ", Quoted(state.workFolder.Path()));
   for (const std::string& argument : switches.ignored) state.log.Write("argument ignored: ", Quoted(argument));
 }
 
@@ -90,8 +93,8 @@ void ReadSettingsAndVariables(TSetupState& state, TRecordReader& reader) {
 // Steps 2 to 14: from the work folder to the wizard, which ends the process.
 [[noreturn]] void RunSequence(TSetupState& state, const TSwitches& switches, const std::string& commandLine,
                               TBackgroundWindow& background, ui::TBackend& ui) {
-  StartLog(state, switches, commandLine);
   state.workFolder.Create();
+  StartLog(state, switches, commandLine);
   LoadPackage(state);
   TRecordReader reader(state.setupRecordData);
   ReadSettingsAndVariables(state, reader);

@@ -12,7 +12,6 @@
 #include "app/package_items.h"
 #include "app/setup_state.h"
 #include "app/startup.h"
-#include "engine/work_folder.h"
 #include "ui/win32/backend.h"
 
 #include <exception>
@@ -21,17 +20,11 @@
 
 namespace {
 
-// The most languages a package can carry; the fallback cleanup does not know
-// the real number, so it clears the work files of them all.
-constexpr int kAllLanguages = 255;
-
 // Nothing may leave the program through an unhandled exception: it would end
-// with a crash report and leave the work folder behind. The start-up reports
-// what fails once it runs; this is for what fails before, which can only be
-// the program itself.
-[[noreturn]] void EndAfterFailure(orv::win32::TWin32FileSystem& files, orv::win32::TWin32Process& process,
-                                  const std::string& what) {
-  orv::TWorkFolder(files).Cleanup(kAllLanguages);
+// with a crash report. The start-up reports what fails once it runs; this is
+// for what fails before, which can only be the program itself. The work
+// folder went with the start-up's state while the exception left it.
+[[noreturn]] void EndAfterFailure(orv::win32::TWin32Process& process, const std::string& what) {
   process.MessageBox(process.ApplicationWindow(), orv::InternalFailureMessage(what), "Error",
                      orv::os::kMbOk | orv::os::kMbIconError);
   orv::os::Terminate(process, orv::kExitInternal);
@@ -50,14 +43,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::win32::TWin32Process process([&ui] { ui.PumpPendingMessages(); });
   orv::win32::TWin32Registry registry;
   orv::win32::TWin32System system;
-  orv::win32::TWin32SystemChanges changes;
+  orv::win32::TWin32SystemChanges changes(&files);
   try {
     orv::RunSetup(orv::os::TOs{files, process, registry, system, changes}, ui);
   } catch (const std::bad_alloc&) {
-    EndAfterFailure(files, process, "out of memory");
+    EndAfterFailure(process, "out of memory");
   } catch (const std::exception& error) {
-    EndAfterFailure(files, process, error.what());
+    EndAfterFailure(process, error.what());
   } catch (...) {
-    EndAfterFailure(files, process, "an unknown error");
+    EndAfterFailure(process, "an unknown error");
   }
 }

@@ -25,8 +25,8 @@ std::string DiskFileName(const std::string& pattern, int disk) {
   return name;
 }
 
-TDiskSet::TDiskSet(TRunContext& state, std::unique_ptr<TStream> setupFile, os::TWindow owner)
-    : state_(state), disk_(std::move(setupFile)), owner_(owner) {
+TDiskSet::TDiskSet(TRunContext& state, TStream& setupFile, os::TWindow owner)
+    : state_(state), disk_(&setupFile), owner_(owner) {
   const TPackageTrailer& trailer = state.package.trailer;
   firstDiskEnd_ = trailer.fileOffset + trailer.fileStoredSize;
   disk_->Seek(trailer.fileOffset);
@@ -85,7 +85,8 @@ TDiskResult TDiskSet::Skip(uint32_t size) {
 }
 
 TDiskResult TDiskSet::NextDisk() {
-  disk_.reset();
+  disk_ = nullptr;
+  laterDisk_.reset();
   ++number_;
   const auto& settings = state_.record.settings;
   const std::string path = os::FolderOf(state_.os.files.ModulePath()) +
@@ -99,8 +100,11 @@ TDiskResult TDiskSet::NextDisk() {
   // A disk that is still not there after OK is asked for again: moving on
   // to the next number would take the following disk's bytes for this one's.
   for (;;) {
-    if (state_.os.files.FileExists(path)) disk_ = state_.os.files.Open(path, os::TOpenMode::Read);
-    if (disk_) return TDiskResult::Done;
+    if (state_.os.files.FileExists(path)) laterDisk_ = state_.os.files.Open(path, os::TOpenMode::Read);
+    if (laterDisk_) {
+      disk_ = laterDisk_.get();
+      return TDiskResult::Done;
+    }
     const int answer = process.MessageBox(owner_, state_.Message(kInsertDiskMessage) + std::to_string(number_),
                                           settings.Text(setting::SetupTitle), os::kMbOkCancel | os::kMbIconWarning);
     if (answer == os::kIdCancel) {

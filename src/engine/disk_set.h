@@ -28,8 +28,10 @@ std::string DiskFileName(const std::string& pattern, int disk);
 
 class TDiskSet {
  public:
-  // setupFile is the setup program's own file; disk 1 is its file data.
-  TDiskSet(TRunContext& state, std::unique_ptr<TStream> setupFile, os::TWindow owner);
+  // setupFile is the setup program's own file, which the run holds; disk 1
+  // is its file data. Every later disk file is opened once, when its turn
+  // comes, and held (see os::TOpenMode::Read) until the next one.
+  TDiskSet(TRunContext& state, TStream& setupFile, os::TWindow owner);
 
   // Copies the next size bytes of the sequence to the destination, moving on
   // to the next disks as they run out, in pieces of at most 512 KiB with
@@ -47,7 +49,8 @@ class TDiskSet {
   TDiskResult NextDisk();
 
   TRunContext& state_;
-  std::unique_ptr<TStream> disk_;
+  TStream* disk_;                      // the disk read now
+  std::unique_ptr<TStream> laterDisk_;  // disk 2 onwards, while it is read
   os::TWindow owner_;
   int number_ = 1;
   int64_t firstDiskEnd_;

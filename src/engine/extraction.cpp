@@ -188,44 +188,42 @@ TStepEnd ExtractFromSingleBlock(TExtraction& extraction, TStream& setupFile, int
 }
 
 // Gathers the file's block from the disks into the work folder's block file
-// and writes the file from there.
+// and writes the file from there, reading the block back through the handle
+// it was written with: nobody can change the file in between.
 TStepEnd ExtractFileBlock(TExtraction& extraction, TDiskSet& disks, uint32_t blockSize, const TFileJob& job) {
-  os::TFileSystem& files = extraction.state.os.files;
-  const std::string blockFile = extraction.state.workFolder.CompFile();
-  files.DeleteFile(blockFile);
+  TWorkFolder& workFolder = extraction.state.workFolder;
+  std::unique_ptr<TStream> block = workFolder.CreateCompFile();
   TDiskResult gathered = TDiskResult::NotStored;
-  {
-    auto blockStream = files.Open(blockFile, os::TOpenMode::Create);
-    if (blockStream) {
-      gathered = disks.Gather(blockSize, *blockStream);
-    } else {
-      gathered = disks.Skip(blockSize);
-      if (gathered == TDiskResult::Done) gathered = TDiskResult::NotStored;
-    }
+  if (block) {
+    gathered = disks.Gather(blockSize, *block);
+  } else {
+    gathered = disks.Skip(blockSize);
+    if (gathered == TDiskResult::Done) gathered = TDiskResult::NotStored;
   }
-  if (gathered == TDiskResult::NotStored) {
-    files.DeleteFile(blockFile);
-    LogNotGathered(extraction, job);
-    return TStepEnd::Finished;
-  }
-  if (gathered != TDiskResult::Done) return DiskEnd(extraction, gathered);
   TStepEnd end = TStepEnd::Finished;
-  {
-    auto block = files.Open(blockFile, os::TOpenMode::Read);
-    if (!block) return Damaged(extraction, "the block file in the work folder cannot be read");
+  if (gathered == TDiskResult::NotStored) {
+    LogNotGathered(extraction, job);
+  } else if (gathered != TDiskResult::Done) {
+    end = DiskEnd(extraction, gathered);
+  } else if (block->Seek(0) != 0) {
+    end = Damaged(extraction, "the block file in the work folder cannot be read");
+  } else {
     TReadAhead source(*block);
     TCompressedBlockReader reader(source);
     end = reader.Ready() ? WriteContent(extraction, reader, job) : ReaderDamaged(extraction, reader);
   }
-  files.DeleteFile(blockFile);
+  if (block) {
+    block.reset();
+    workFolder.RemoveCompFile();
+  }
   return end;
 }
 
-TStepEnd ExtractFromFileBlocks(TExtraction& extraction, std::unique_ptr<TStream> setupFile, int32_t count) {
+TStepEnd ExtractFromFileBlocks(TExtraction& extraction, TStream& setupFile, int32_t count) {
   const auto& sizes = extraction.state.package.blockSizes;
   if (static_cast<int64_t>(sizes.size()) < count)
     return Damaged(extraction, "the block size list is shorter than the file list");
-  TDiskSet disks(extraction.state, std::move(setupFile), extraction.owner);
+  TDiskSet disks(extraction.state, setupFile, extraction.owner);
   for (int32_t i = 0; i < count; ++i) {
     if (extraction.progress.CancelRequested()) return UserCancelled(extraction, BetweenFiles(i, count));
     const TFileJob job = PlanFile(extraction, i);
@@ -248,11 +246,11 @@ TStepEnd ExtractFromFileBlocks(TExtraction& extraction, std::unique_ptr<TStream>
 TStepEnd ExtractAll(TExtraction& extraction) {
   const int32_t count = HeldEntries(extraction.state.record.lists[kSectionFiles]);
   if (count == 0) return TStepEnd::Finished;
-  auto setupFile = extraction.state.os.files.Open(extraction.state.os.files.ModulePath(), os::TOpenMode::Read);
+  TStream* setupFile = extraction.state.ProgramFile();
   if (!setupFile) return Damaged(extraction, "the setup program's own file cannot be opened");
   if (extraction.state.record.settings.Flag(setting::SingleBlock))
     return ExtractFromSingleBlock(extraction, *setupFile, count);
-  return ExtractFromFileBlocks(extraction, std::move(setupFile), count);
+  return ExtractFromFileBlocks(extraction, *setupFile, count);
 }
 
 }  // namespace

@@ -43,14 +43,13 @@ bool VerifyFileData(TRunContext& state) {
   const auto& settings = state.record.settings;
   const int32_t files = HeldEntries(state.record.lists[kSectionFiles]);
   if (files == 0) return true;
-  auto setupFile = state.os.files.Open(state.os.files.ModulePath(), os::TOpenMode::Read);
+  TStream* setupFile = state.ProgramFile();
   if (!setupFile) {
     state.log.Write("file data check: the setup program's own file cannot be opened");
     return false;
   }
   const TFileDataCheck check = CheckFileData(*setupFile, state.package, settings.Flag(setting::SingleBlock), files,
                                              [&state] { state.os.process.PumpMessages(); });
-  setupFile.reset();
   if (check.intact) {
     state.log.Write("file data check: every chunk intact");
     return true;
@@ -181,7 +180,7 @@ TRunResult RunInstallation(TRunContext& state, TInstallPage* page) {
   const TStepEnd end = ChangeTheMachine(context, progress, owner, failures);
   if (end != TStepEnd::Finished) return Stopped(end, failures);
   progress.ShowStatus(state.Message(kFinishingMessage));
-  state.workFolder.Cleanup(settings.Integer(setting::LanguageCount));
+  state.workFolder.Cleanup();
   progress.Fill();
   state.os.process.Sleep(kFullBarWaitMs);
   state.log.Write("installation finished: ", failures, failures == 1 ? " item" : " items", " failed");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,23 @@ struct TRunContext {
 
   // Message m (1 to 87) of the chosen language.
   const std::string& Message(int m) const { return messages.Message(m); }
+
+  // The program's own file, opened at the first call and held until the run
+  // ends: the package, the check of the file data and the extraction read
+  // through this one stream, so that what was checked is what is installed,
+  // whatever happens to the file's name meanwhile. nullptr when it could not
+  // be opened; it is not tried again.
+  TStream* ProgramFile() {
+    if (!programFileTried_) {
+      programFileTried_ = true;
+      programFile_ = os.files.OpenProgramFile();
+    }
+    return programFile_.get();
+  }
+
+ private:
+  bool programFileTried_ = false;
+  std::unique_ptr<TStream> programFile_;
 };
 
 }  // namespace orv

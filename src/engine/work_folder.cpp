@@ -2,43 +2,57 @@
 
 namespace orv {
 
-std::string TWorkFolder::Path() const {
-  std::string temp = files_.TempPath();
-  if (temp.empty() || temp.back() != '\\') temp += '\\';
-  return temp + "$inst\\";
+namespace {
+
+constexpr const char* kFolderPrefix = "$inst";
+
+}  // namespace
+
+std::string TWorkFolder::WorkFile(int kind) const {
+  return path_.empty() ? std::string() : path_ + std::to_string(kind) + ".tmp";
 }
 
-std::string TWorkFolder::WorkFile(int kind) const { return Path() + std::to_string(kind) + ".tmp"; }
+std::string TWorkFolder::CompFile() const { return path_.empty() ? std::string() : path_ + "compfile.tmp"; }
 
-std::string TWorkFolder::CompFile() const { return Path() + "compfile.tmp"; }
-
-bool TWorkFolder::Create() { return os::CreateFolders(files_, Path()); }
+bool TWorkFolder::Create() {
+  if (folder_) return true;
+  folder_ = files_.CreatePrivateFolder(files_.TempPath(), kFolderPrefix);
+  if (!folder_) return false;
+  path_ = folder_->Path();
+  return true;
+}
 
 bool TWorkFolder::WriteWorkFile(int kind, const std::vector<uint8_t>& data) {
+  if (!folder_) return false;
   const std::string path = WorkFile(kind);
-  NoteWritten(path);
-  auto stream = files_.Open(path, os::TOpenMode::Create);
+  if (created_.count(path)) Remove(path);
+  auto stream = files_.Open(path, os::TOpenMode::CreateNew);
   if (!stream) return false;
+  created_.insert(path);
   const auto size = static_cast<int64_t>(data.size());
   return size == 0 || stream->Write(data.data(), size) == size;
 }
 
-void TWorkFolder::Cleanup(int32_t languageCount) {
-  std::set<std::string> doomed = written_;
-  for (int kind = 0; kind <= 17; ++kind) doomed.insert(WorkFile(kind));
-  // The ranges are bounded: a damaged language count must not make the
-  // cleanup walk billions of names.
-  const int32_t n = languageCount < 0 ? 0 : (languageCount > 255 ? 255 : languageCount);
-  for (int32_t k = 0; k <= n; ++k) {
-    doomed.insert(WorkFile(20 + k));
-    doomed.insert(WorkFile(50 + k));
+std::unique_ptr<TStream> TWorkFolder::CreateCompFile() {
+  if (!folder_) return nullptr;
+  const std::string path = CompFile();
+  if (created_.count(path)) Remove(path);
+  auto stream = files_.Open(path, os::TOpenMode::CreateNew);
+  if (stream) created_.insert(path);
+  return stream;
+}
+
+void TWorkFolder::Remove(const std::string& path) {
+  if (files_.DeleteFile(path) || !files_.FileExists(path)) created_.erase(path);
+}
+
+void TWorkFolder::Cleanup() {
+  for (auto it = created_.begin(); it != created_.end();) {
+    const std::string path = *it++;
+    Remove(path);
   }
-  doomed.insert(CompFile());
-  for (const auto& path : doomed) files_.DeleteFile(path);
-  std::string folder = Path();
-  folder.pop_back();
-  files_.RemoveFolder(folder);
-  written_.clear();
+  if (folder_) folder_->Remove();
+  folder_.reset();
 }
 
 }  // namespace orv

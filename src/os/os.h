@@ -28,13 +28,34 @@ constexpr uint32_t kAttributeHidden = 0x2;
 constexpr uint32_t kAttributeSystem = 0x4;
 constexpr uint32_t kAttributeDirectory = 0x10;
 constexpr uint32_t kAttributeArchive = 0x20;
+// A junction, a symbolic link or another reparse point: the name leads
+// somewhere else.
+constexpr uint32_t kAttributeReparsePoint = 0x400;
 // What Attributes gives for a path that does not exist.
 constexpr uint32_t kNoAttributes = 0xFFFFFFFFu;
 
 enum class TOpenMode {
-  Read,       // existing file, shared for reading
+  // An existing file, held while it is open: others may read it, but nobody,
+  // this program included, can write, delete or rename it, so everything read
+  // through the stream is what was there when it was opened.
+  Read,
   Create,     // create or truncate, for writing
   ReadWrite,  // existing file, for reading and writing
+  // A file that must not exist yet under any form (a file, a folder, a link),
+  // for writing and reading back; held like Read while open.
+  CreateNew,
+};
+
+// A folder this run made for itself (see TFileSystem::CreatePrivateFolder).
+// Destroying it lets go of the folder and leaves it where it is.
+class TPrivateFolder {
+ public:
+  virtual ~TPrivateFolder() = default;
+  // The folder's full path, ending in a backslash.
+  virtual const std::string& Path() const = 0;
+  // Lets go of the folder and removes it when it is empty; false when it
+  // stays.
+  virtual bool Remove() = 0;
 };
 
 // A new file open for writing, which takes its times before it is closed:
@@ -82,8 +103,22 @@ class TFileSystem {
   virtual bool FreeSpace(const std::string& folder, int64_t& bytes) = 0;
   // The user's temporary folder, as the system gives it.
   virtual std::string TempPath() = 0;
+  // Makes a folder of a new name inside parent: prefix followed by an
+  // unpredictable part from the system's random source. A name that exists
+  // in any form is never used; another one is drawn. The folder is no
+  // reparse point, it is held so that it can be neither renamed nor removed
+  // by others while the object lives, and where the system has access lists
+  // only the user, the administrators and the system account may use it.
+  // nullptr when no such folder can be made.
+  virtual std::unique_ptr<TPrivateFolder> CreatePrivateFolder(const std::string& parent,
+                                                              const std::string& prefix) = 0;
   // Full path of the running program's own file.
   virtual std::string ModulePath() = 0;
+  // Opens the program's own file as Read does (held: it can be neither
+  // changed nor renamed while the stream lives); nullptr when it cannot be
+  // opened. The OS layer may use the hold to make sure that what it starts
+  // as this program again is this very file.
+  virtual std::unique_ptr<TStream> OpenProgramFile() = 0;
   // The Windows folder and the system folder, as the system gives them.
   virtual std::string WindowsFolder() = 0;
   virtual std::string SystemFolder() = 0;

@@ -186,6 +186,14 @@ class FileProbe:
         self.process.stdout.close()
 
 
+def work_folders(session, temp):
+    """The work folders in a temporary folder (host paths): each run makes
+    one of its own, "$inst" followed by a random part."""
+    folder = session.host_path(temp)
+    return sorted(p for p in folder.iterdir() if p.is_dir() and p.name.startswith("$inst")) \
+        if folder.is_dir() else []
+
+
 def wait_for(condition, timeout=10.0, interval=0.1):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -201,9 +209,10 @@ def wait_for(condition, timeout=10.0, interval=0.1):
 NO_WIZARD_PAGES = {"30": 0, "84": 0, "111": 0, "112": 0, "113": 0, "114": 0, "115": 0, "116": 0}
 
 
-def build_installer(folder, items, product="E2E Product", name="installer.exe", settings=None):
+def build_installer(folder, items, product="E2E Product", name="installer.exe", settings=None, extra=None):
     """Writes each item's content to a source file, builds an installer from
-    them with the package tool and returns its path. items: [(kind, bytes)]."""
+    them with the package tool and returns its path. items: [(kind, bytes)];
+    extra: more manifest fields, such as the languages."""
     require(PKGTOOL, SETUP_EXE)
     folder = Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -213,7 +222,9 @@ def build_installer(folder, items, product="E2E Product", name="installer.exe", 
         source.write_bytes(content)
         manifest_items.append({"kind": kind, "source": source.name})
     manifest = folder / "manifest.json"
-    manifest.write_text(json.dumps({"product": product, "items": manifest_items, "settings": settings or {}}))
+    whole = {"product": product, "items": manifest_items, "settings": settings or {}}
+    whole.update(extra or {})
+    manifest.write_text(json.dumps(whole))
     output = folder / name
     subprocess.run([str(PKGTOOL), "build", str(manifest), str(SETUP_EXE), str(output)], check=True,
                    capture_output=True)

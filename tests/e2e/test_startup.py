@@ -1,7 +1,9 @@
 """The real setup.exe under Wine, from its start to the end this stage has:
-a valid package's work files written and removed, every kind of damage
-reported with the corrupt-package message box and exit code 2, and test
-mode starting the builder."""
+a valid package's work files written into a work folder of its own and
+removed, what others planted in the temporary folder left alone, the
+program's own file held while it runs, every kind of damage reported with
+the corrupt-package message box and exit code 2, and test mode starting the
+builder."""
 
 import os
 import random
@@ -33,6 +35,13 @@ ITEMS = [
     (21, b""),
 ]
 WORK_FILE_KINDS = [15, 16, 6, 30, 21]
+# Two languages: the program waits in the language dialog, with its work
+# files written, until a test answers it.
+LANGUAGES = {"languages": [{"name": "English", "langid": 1033}, {"name": "Deutsch", "langid": 1031}]}
+FORM_CLASS = "OrvSetupForm"
+EXIT_CANCELLED = 1
+# The name every run once shared.
+OLD_WORK_FOLDER = "$inst"
 
 
 class StartupTest(unittest.TestCase):
@@ -43,53 +52,127 @@ class StartupTest(unittest.TestCase):
         cls.addClassCleanup(cls.session.close)
         cls.host_dir = cls.session.dir / "host"
         cls.installer = e2e.build_installer(cls.host_dir, ITEMS, settings=e2e.NO_WIZARD_PAGES)
+        cls.waiting_installer = e2e.build_installer(cls.host_dir / "waiting", ITEMS, settings=e2e.NO_WIZARD_PAGES,
+                                                    extra=LANGUAGES)
         cls.temp = cls.session.temp_folder()
-        cls.work_folder = str(PureWindowsPath(cls.temp) / "$inst")
 
     def setUp(self):
-        shutil.rmtree(self.session.host_path(self.work_folder), ignore_errors=True)
-
-    def work_file(self, kind):
-        return str(PureWindowsPath(self.work_folder) / ("%d.tmp" % kind))
+        # Work folders, and what a test planted at their names (links that
+        # may lead nowhere by now among them).
+        for entry in self.session.host_path(self.temp).glob("$inst*"):
+            if entry.is_symlink() or entry.is_file():
+                entry.unlink()
+            else:
+                shutil.rmtree(entry, ignore_errors=True)
 
     def work_folder_exists(self):
-        return self.session.host_path(self.work_folder).exists()
+        return bool(e2e.work_folders(self.session, self.temp))
 
     def place_installer(self, data):
         host = self.session.host_path(INSTALLER)
         host.parent.mkdir(parents=True, exist_ok=True)
         host.write_bytes(data)
 
+    def start_waiting(self):
+        """Starts the two-language installer and waits for its language
+        dialog; returns the process, the dialog and the run's work folder
+        (host path)."""
+        self.place_installer(self.waiting_installer.read_bytes())
+        process = self.session.start(INSTALLER, cwd=DOWNLOADS)
+        self.addCleanup(self.session.end, process, INSTALLER_NAME)
+        code, found = self.session.drive("wait", "--exe", INSTALLER_NAME, "--class", FORM_CLASS, "--visible",
+                                         "--timeout", "20000")
+        self.assertEqual(code, 0, "the language dialog did not appear")
+        folders = e2e.work_folders(self.session, self.temp)
+        self.assertEqual(len(folders), 1, "one work folder: %r" % folders)
+        return process, found[0], folders[0]
+
+    def answer(self, dialog, button):
+        code, _ = self.session.drive("press", str(dialog["hwnd"]), button)
+        self.assertEqual(code, 0)
+
     def test_valid_package_writes_its_work_files_and_removes_them(self):
-        self.place_installer(self.installer.read_bytes())
-        # Held open with full sharing from before the start, the work files
-        # keep what the program wrote even after it deleted them.
-        self.session.host_path(self.work_folder).mkdir(parents=True)
-        watched = [self.work_file(kind) for kind in WORK_FILE_KINDS + [4]]
-        probe = e2e.FileProbe(self.session, watched)
-        try:
-            code = self.session.run(INSTALLER, cwd=DOWNLOADS)
-            contents = probe.dump()
-        finally:
-            probe.close()
-        self.assertEqual(code, e2e.EXIT_FINISHED)
+        process, dialog, folder = self.start_waiting()
+        self.assertRegex(folder.name, r"^\$inst[0-9a-f]{16}$")
+        written = {p.name: p.read_bytes() for p in folder.iterdir()}
+        self.assertEqual(sorted(written), sorted("%d.tmp" % kind for kind in WORK_FILE_KINDS))
         for kind, content in ITEMS:
-            if kind == 4:
-                continue
-            self.assertEqual(contents[self.work_file(kind)], content, "work file of kind %d" % kind)
-        self.assertEqual(contents[self.work_file(4)], b"", "a bitmap item became a work file")
-        # The program deleted every file; the probe's hold made the deletion
-        # wait until now.
-        remaining = list(self.session.host_path(self.work_folder).iterdir())
-        self.assertEqual(remaining, [])
+            if kind != 4:
+                self.assertEqual(written["%d.tmp" % kind], content, "work file of kind %d" % kind)
+        self.answer(dialog, "OK")
+        self.assertEqual(process.wait(timeout=60), e2e.EXIT_FINISHED)
+        self.assertFalse(folder.exists())
+        self.assertFalse(self.work_folder_exists())
+
+    def test_each_run_has_a_work_folder_of_its_own(self):
+        first, first_dialog, first_folder = self.start_waiting()
+        # The second run of the same user while the first one waits: its
+        # cleanup leaves the first one's work files alone.
+        second = DOWNLOADS + r"\second-setup.exe"
+        self.session.place(self.installer, second)
+        self.assertEqual(self.session.run(second, cwd=DOWNLOADS), e2e.EXIT_FINISHED)
+        self.assertEqual(e2e.work_folders(self.session, self.temp), [first_folder])
+        self.assertEqual((first_folder / "15.tmp").read_bytes(), ITEMS[0][1])
+        self.answer(first_dialog, "Cancel")
+        self.assertEqual(first.wait(timeout=60), EXIT_CANCELLED)
+        self.assertFalse(self.work_folder_exists())
+
+    def test_the_programs_own_file_is_held_while_it_runs(self):
+        process, dialog, _ = self.start_waiting()
+        _, opened = self.session.drive("openwrite", INSTALLER)
+        self.assertFalse(opened[0]["opened"], "another program opened the running setup for writing")
+        moved = INSTALLER + ".moved"
+        _, renamed = self.session.drive("rename", INSTALLER, moved)
+        self.assertFalse(renamed[0]["renamed"], "another program renamed the running setup")
+        self.answer(dialog, "Cancel")
+        self.assertEqual(process.wait(timeout=60), EXIT_CANCELLED)
+        # The hold ends with the program.
+        _, renamed = self.session.drive("rename", INSTALLER, moved)
+        self.assertTrue(renamed[0]["renamed"])
+        self.session.drive("rename", moved, INSTALLER)
+
+    def test_the_work_folder_admits_no_other_users(self):
+        process, dialog, folder = self.start_waiting()
+        code, lines = self.session.drive("access", str(PureWindowsPath(self.temp) / folder.name))
+        self.assertEqual(code, 0)
+        token, entries = lines[0], lines[1:]
+        # Wine's user is an administrator with a whole (elevated) token.
+        print("\nWine's token: administrator %s, elevated %s" % (token["administrator"], token["elevated"]))
+        self.assertTrue(token["administrator"])
+        # Wine keeps no access lists of files: it reports what the folder's
+        # Unix permissions allow, which must leave everybody else out.
+        allowed = {token["user"], "S-1-5-32-544", "S-1-5-18"}
+        sids = {e["sid"] for e in entries if e["allow"]}
+        self.assertIn(token["user"], sids)
+        self.assertLessEqual(sids, allowed)
+        self.answer(dialog, "Cancel")
+        self.assertEqual(process.wait(timeout=60), EXIT_CANCELLED)
+
+    def test_planted_folder_and_junction_at_the_old_name_are_left_alone(self):
+        self.place_installer(self.installer.read_bytes())
+        victim = self.session.host_path(r"C:\victim")
+        old = self.session.host_path(str(PureWindowsPath(self.temp) / OLD_WORK_FOLDER))
+        cases = [("a folder (of a run that was killed, or planted)", old), ("a junction", victim)]
+        for name, target in cases:
+            with self.subTest(name):
+                self.setUp()
+                shutil.rmtree(victim, ignore_errors=True)
+                target.mkdir(parents=True)
+                for kind in (0, 15, 30):
+                    (target / ("%d.tmp" % kind)).write_bytes(b"theirs")
+                if target != old:
+                    old.symlink_to(target, target_is_directory=True)
+                code = self.session.run(INSTALLER, cwd=DOWNLOADS)
+                self.assertEqual(code, e2e.EXIT_FINISHED)
+                self.assertEqual(sorted(p.name for p in target.iterdir()), ["0.tmp", "15.tmp", "30.tmp"])
+                for p in target.iterdir():
+                    self.assertEqual(p.read_bytes(), b"theirs", p.name)
+                self.assertEqual([p.name for p in e2e.work_folders(self.session, self.temp)], [OLD_WORK_FOLDER])
+        self.setUp()
+        shutil.rmtree(victim, ignore_errors=True)
 
     def test_valid_package_leaves_no_work_folder(self):
         self.place_installer(self.installer.read_bytes())
-        # Work files of a run that was killed are cleared along with ours.
-        stale = self.session.host_path(self.work_folder)
-        stale.mkdir(parents=True)
-        for kind in (0, 17, 30):
-            (stale / ("%d.tmp" % kind)).write_bytes(b"stale")
         code = self.session.run(INSTALLER, cwd=DOWNLOADS)
         self.assertEqual(code, e2e.EXIT_FINISHED)
         self.assertFalse(self.work_folder_exists())

@@ -37,7 +37,7 @@ class StartupChecksTest(unittest.TestCase):
         cls.session = e2e.WineSession("startup-checks")
         cls.addClassCleanup(cls.session.close)
         cls.host_dir = cls.session.dir / "host"
-        cls.work_folder = str(PureWindowsPath(cls.session.temp_folder()) / "$inst")
+        cls.temp = cls.session.temp_folder()
         cls.builds = 0
 
     def setUp(self):
@@ -90,7 +90,7 @@ class StartupChecksTest(unittest.TestCase):
         return path.read_text(encoding="latin-1") if path.exists() else ""
 
     def work_folder_exists(self):
-        return self.session.host_path(self.work_folder).exists()
+        return bool(e2e.work_folders(self.session, self.temp))
 
     def read_box(self, shot):
         """The visible message box: (caption, text, button captions)."""

@@ -10,7 +10,6 @@ import random
 import shutil
 import subprocess
 import unittest
-from pathlib import PureWindowsPath
 
 import e2e_support as e2e
 import system_support as sys_e2e
@@ -86,8 +85,7 @@ class WizardSession:
         return self.session.read_text(LOG)
 
     def work_folder_exists(self):
-        temp = self.session.temp_folder()
-        return self.session.host_path(str(PureWindowsPath(temp) / "$inst")).exists()
+        return bool(e2e.work_folders(self.session, self.session.temp_folder()))
 
     def files_under(self, windows_folder):
         root = self.session.host_path(windows_folder)

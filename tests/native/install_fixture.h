@@ -29,7 +29,10 @@ namespace orv::test {
 class TRecordingPage : public TInstallPage {
  public:
   explicit TRecordingPage(const TSettings& settings) : choices_(settings) {}
-  void SetStatus(const std::string& text) override { statuses.push_back(text); }
+  void SetStatus(const std::string& text) override {
+    statuses.push_back(text);
+    if (onStatus) onStatus(text);
+  }
   void SetProgressRange(int32_t maximum) override { range = maximum; }
   void SetProgressPosition(int32_t position) override { positions.push_back(position); }
   os::TWindow Window() override { return kWindow; }
@@ -46,6 +49,9 @@ class TRecordingPage : public TInstallPage {
   std::vector<int32_t> positions;
   int nextPages = 0;
   std::function<void()> onNextPage;
+  // Runs with every status text, as the page shows it: tests act there
+  // between two steps of the run.
+  std::function<void(const std::string&)> onStatus;
 
  private:
   TInitialChoices choices_;

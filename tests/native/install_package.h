@@ -76,6 +76,9 @@ struct TInstallPackage {
   // Leaves the last entries out of the block size list, as a damaged
   // package would.
   size_t droppedBlockSizes = 0;
+  // Whether the file data is compressed; stored, two packages whose files
+  // have the same sizes have the same layout.
+  bool compressedFiles = true;
 
   TBuiltInstaller Build() {
     FillRecord();
@@ -127,14 +130,14 @@ struct TInstallPackage {
       const auto record = Record(f.content);
       content.insert(content.end(), record.begin(), record.end());
     }
-    return Assemble(setupBlock, EncodeBlock(content, true, kTestLzma), {});
+    return Assemble(setupBlock, EncodeBlock(content, compressedFiles, kTestLzma), {});
   }
 
   TBuiltInstaller AssemblePerFile(const std::vector<uint8_t>& setupBlock) {
     std::vector<uint8_t> sequence;
     std::vector<int64_t> sizes;
     for (const auto& f : files) {
-      const auto block = EncodeBlock(Record(f.content), true, kTestLzma);
+      const auto block = EncodeBlock(Record(f.content), compressedFiles, kTestLzma);
       sizes.push_back(static_cast<int64_t>(block.size()));
       sequence.insert(sequence.end(), block.begin(), block.end());
     }

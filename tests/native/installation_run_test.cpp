@@ -195,7 +195,7 @@ TEST_F(SilentInstallTest, InstallsIntoTheDefaultFolderAndEndsFinished) {
   const std::string log = Log();
   EXPECT_NE(log.find("file 1 \"C:\\Program Files\\Maker\\Product\\a.txt\": new file, written"), std::string::npos) << log;
   EXPECT_NE(log.find("file 2 \"C:\\Program Files\\Maker\\Product\\Sub\\b.txt\": new file, written"), std::string::npos);
-  EXPECT_FALSE(machine.files.FolderExists(machine.files.tempPath + "$inst"));
+  EXPECT_TRUE(test::WorkFolders(machine.files).empty());
 }
 
 TEST_F(SilentInstallTest, AFailedItemEndsWithItsOwnCodeAndTheLogNamesIt) {

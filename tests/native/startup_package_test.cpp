@@ -5,7 +5,10 @@
 #include "base/exit_codes.h"
 #include "app/package_items.h"
 #include "app/startup.h"
+#include "format/setting_names.h"
 #include "test_package.h"
+#include "ui/form.h"
+#include "ui/headless/headless_backend.h"
 
 namespace orv {
 namespace {
@@ -35,7 +38,6 @@ class StartupPackageTest : public ::testing::Test {
     return -1;
   }
 
-  std::string WorkFolder() { return machine.files.tempPath + "$inst"; }
 
   test::TSimSetupMachine machine;
   test::TTestPackage package;
@@ -59,7 +61,7 @@ TEST_F(StartupPackageTest, ItemsGoToMemoryOrWorkFiles) {
 TEST_F(StartupPackageTest, AValidPackageEndsFinishedWithTheWorkFolderRemoved) {
   Install(package.Build());
   EXPECT_EQ(Run(), kExitFinished);
-  EXPECT_FALSE(machine.files.FolderExists(WorkFolder()));
+  EXPECT_TRUE(test::WorkFolders(machine.files).empty());
   EXPECT_TRUE(machine.process.messageBoxes.empty());
 }
 
@@ -108,8 +110,52 @@ TEST_F(StartupPackageTest, EveryDamageEndsWithTheCorruptMessageAndNoWorkFolder) 
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.flags, os::kMbOk | os::kMbIconError);
     EXPECT_EQ(box.owner, fresh.process.ApplicationWindow());
-    EXPECT_FALSE(fresh.files.FolderExists(fresh.files.tempPath + "$inst")) << c.what;
+    EXPECT_TRUE(test::WorkFolders(fresh.files).empty()) << c.what;
   }
+}
+
+// As the system account the temporary folder is shared with every user, who
+// may plant a folder or a junction at the name the work folder once had.
+TEST_F(StartupPackageTest, APlantedWorkFolderOrJunctionIsNeitherWrittenIntoNorCleanedUp) {
+  const std::string old = machine.files.tempPath + "$inst";
+  for (const std::string& victim : {old, std::string("C:\\Windows\\system32")}) {
+    test::TSimSetupMachine fresh;
+    fresh.files.WriteFile(victim + "\\15.tmp", {'v'});
+    fresh.files.WriteFile(victim + "\\6.tmp", {'v'});
+    if (victim != old) fresh.files.PlantJunction(old, victim);
+    fresh.files.WriteFile(fresh.files.modulePath, package.Build());
+    EXPECT_EQ(sim::EndCode([&] { RunSetup(fresh.Os(), fresh.ui); }), kExitFinished) << victim;
+    EXPECT_EQ(fresh.files.ReadFile(victim + "\\15.tmp"), std::vector<uint8_t>{'v'}) << victim;
+    EXPECT_EQ(fresh.files.ReadFile(victim + "\\6.tmp"), std::vector<uint8_t>{'v'}) << victim;
+    EXPECT_EQ(fresh.files.ListFiles(victim).size(), 2u) << victim;
+    EXPECT_EQ(test::WorkFolders(fresh.files), std::vector<std::string>{"$inst"}) << victim;
+  }
+}
+
+// A second setup of the same user, run to its end while the first one waits
+// on its welcome page, leaves the first one's work files alone.
+TEST_F(StartupPackageTest, TwoSetupsAtOnceKeepTheirWorkFilesApart) {
+  package.record.settings.Set(setting::WelcomePage, "1");
+  Install(package.Build());
+  std::vector<std::string> during;
+  int secondCode = -1;
+  machine.ui.onMessageLoop = [&] {
+    if (secondCode != -1) return;
+    const auto first = test::WorkFolders(machine.files);
+    machine.process.commandLine = "setup.exe /S";
+    secondCode = sim::EndCode([&] { RunSetup(machine.Os(), machine.ui); });
+    during = test::WorkFolders(machine.files);
+    EXPECT_EQ(during, first) << "the second setup took only its own folder away";
+    ASSERT_EQ(during.size(), 1u);
+    const std::string work = machine.files.tempPath + during[0] + "\\";
+    EXPECT_EQ(machine.files.ReadFile(work + "15.tmp"), (std::vector<uint8_t>{'2'}));
+    EXPECT_EQ(machine.files.ReadFile(work + "6.tmp"), (std::vector<uint8_t>{'B', 'M', 2}));
+    ui::headless::Click(*machine.ui.FindForm("wizard")->Find("nextButton"));
+  };
+  EXPECT_EQ(Run(), kExitFinished);
+  EXPECT_EQ(secondCode, kExitFinished);
+  EXPECT_EQ(during.size(), 1u);
+  EXPECT_TRUE(test::WorkFolders(machine.files).empty());
 }
 
 TEST_F(StartupPackageTest, TestModeStartsTheBuilderAndNothingElse) {
@@ -137,7 +183,7 @@ TEST_F(StartupPackageTest, TestModeStartsTheBuilderAndNothingElse) {
     EXPECT_EQ(code, kExitFinished) << c.commandLine;
     if (c.testMode) {
       EXPECT_EQ(fresh.process.launched, std::vector<std::string>{"..\\orvanta.exe"}) << c.commandLine;
-      EXPECT_FALSE(fresh.files.FolderExists(fresh.files.tempPath + "$inst")) << c.commandLine;
+      EXPECT_TRUE(test::WorkFolders(fresh.files).empty()) << c.commandLine;
     } else {
       EXPECT_TRUE(fresh.process.launched.empty()) << c.commandLine;
     }

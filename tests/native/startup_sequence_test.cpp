@@ -59,7 +59,7 @@ class StartupSequenceTest : public ::testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }
   bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
-  bool WorkFolderExists() { return machine.files.FolderExists(machine.files.tempPath + "$inst"); }
+  bool WorkFolderExists() { return !test::WorkFolders(machine.files).empty(); }
 
   test::TSimSetupMachine machine;
   test::TTestPackage package;

@@ -32,7 +32,7 @@ class WizardInstallTest : public test::WizardTest {
     return std::string(bytes.begin(), bytes.end());
   }
 
-  bool WorkFolderExists() { return machine.files.FolderExists(machine.files.tempPath + "$inst"); }
+  bool WorkFolderExists() { return !test::WorkFolders(machine.files).empty(); }
 
   // A file large enough that its copy lets messages through many times.
   void LargeFiles() {

@@ -102,7 +102,7 @@ bool TSimFileSystem::Locked(const fs::path& host) const {
 }
 
 bool TSimFileSystem::MayWrite(const fs::path& host, bool creating) {
-  if (Locked(host)) return false;
+  if (Locked(host) || HeldHost(host)) return false;
   const auto found = attributes_.find(host.string());
   if (found == attributes_.end()) return true;
   uint32_t refused = os::kAttributeReadOnly;
@@ -145,6 +145,7 @@ os::TFileTime TSimFileSystem::CreationTime(const std::string& path) {
 
 uint32_t TSimFileSystem::Attributes(const std::string& path) {
   const fs::path host = HostPath(path);
+  if (fs::is_symlink(host)) return os::kAttributeDirectory | os::kAttributeReparsePoint;
   if (fs::is_directory(host)) return os::kAttributeDirectory;
   if (!fs::is_regular_file(host)) return os::kNoAttributes;
   const auto found = attributes_.find(host.string());
@@ -193,7 +194,7 @@ std::unique_ptr<os::TNewFile> TSimFileSystem::CreateNew(const std::string& path,
 bool TSimFileSystem::MoveReplace(const std::string& from, const std::string& to) {
   const fs::path source = HostPath(from);
   const fs::path target = HostPath(to);
-  if (!fs::is_regular_file(source) || Locked(source) || fs::is_directory(target)) return false;
+  if (!fs::is_regular_file(source) || Locked(source) || HeldHost(source) || fs::is_directory(target)) return false;
   if (fs::exists(target) && !MayWrite(target, false)) return false;
   std::error_code ec;
   fs::rename(source, target, ec);

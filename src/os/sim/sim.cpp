@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cctype>
 #include <fstream>
+#include <random>
 #include <unistd.h>
 
 #include "base/file_stream.h"
@@ -69,8 +70,8 @@ std::unique_ptr<TStream> TSimFileSystem::Open(const std::string& path, os::TOpen
   if (fs::is_directory(host)) return nullptr;
   switch (mode) {
     case os::TOpenMode::Read:
-      if (Locked(host)) return nullptr;
-      return TStdFileStream::Open(host.string(), "rb");
+      if (Locked(host) || writeHolds_.count(host.string())) return nullptr;
+      return Hold(TStdFileStream::Open(host.string(), "rb"), host, false);
     case os::TOpenMode::Create:
       for (const auto& failing : failingWrites)
         if (HostPath(failing) == host) return nullptr;
@@ -80,6 +81,17 @@ std::unique_ptr<TStream> TSimFileSystem::Open(const std::string& path, os::TOpen
     case os::TOpenMode::ReadWrite:
       if (!MayWrite(host, false)) return nullptr;
       return Guard(TStdFileStream::Open(host.string(), "r+b"));
+    case os::TOpenMode::CreateNew: {
+      std::error_code ec;
+      // A link by that name counts as taken even when it leads nowhere.
+      if (fs::exists(fs::symlink_status(host, ec)) || !fs::is_directory(host.parent_path(), ec)) return nullptr;
+      for (const auto& failing : failingWrites)
+        if (HostPath(failing) == host) return nullptr;
+      auto file = TStdFileStream::Open(host.string(), "w+bx");
+      if (!file) return nullptr;
+      ForgetDetails(host);
+      return Hold(Guard(std::move(file)), host, true);
+    }
   }
   return nullptr;
 }
@@ -95,7 +107,7 @@ bool TSimFileSystem::FolderExists(const std::string& path) {
 bool TSimFileSystem::DeleteFile(const std::string& path) {
   const fs::path host = HostPath(path);
   std::error_code ec;
-  if (!fs::is_regular_file(host) || !MayWrite(host, false)) return false;
+  if (fs::is_symlink(host) || !fs::is_regular_file(host) || !MayWrite(host, false)) return false;
   ForgetDetails(host);
   return fs::remove(host, ec);
 }
@@ -108,7 +120,119 @@ bool TSimFileSystem::CreateFolder(const std::string& path) {
 bool TSimFileSystem::RemoveFolder(const std::string& path) {
   const fs::path host = HostPath(path);
   std::error_code ec;
+  if (HeldHost(host)) return false;
+  // A junction goes itself; what it leads to stays.
+  if (fs::is_symlink(host)) return fs::remove(host, ec);
   return fs::is_directory(host) && fs::is_empty(host) && fs::remove(host, ec);
+}
+
+namespace {
+
+// A stream that holds its file on the simulated machine while it is open.
+class THeldStream : public TStream {
+ public:
+  THeldStream(std::unique_ptr<TStream> inner, std::function<void()> release)
+      : inner_(std::move(inner)), release_(std::move(release)) {}
+  ~THeldStream() override {
+    inner_.reset();
+    release_();
+  }
+  int64_t Read(void* buffer, int64_t count) override { return inner_->Read(buffer, count); }
+  int64_t Write(const void* buffer, int64_t count) override { return inner_->Write(buffer, count); }
+  int64_t Seek(int64_t position) override { return inner_->Seek(position); }
+  int64_t Position() const override { return inner_->Position(); }
+  int64_t Size() override { return inner_->Size(); }
+
+ private:
+  std::unique_ptr<TStream> inner_;
+  std::function<void()> release_;
+};
+
+// Counts one more hold of a key; the returned call counts it off again.
+std::function<void()> Count(std::map<std::string, int>& holds, const std::string& key) {
+  ++holds[key];
+  return [&holds, key] {
+    if (--holds[key] == 0) holds.erase(key);
+  };
+}
+
+class TSimPrivateFolder : public os::TPrivateFolder {
+ public:
+  TSimPrivateFolder(TSimFileSystem& files, std::string path, std::function<void()> release)
+      : files_(files), path_(std::move(path)), release_(std::move(release)) {}
+  ~TSimPrivateFolder() override { Release(); }
+  const std::string& Path() const override { return path_; }
+  bool Remove() override {
+    Release();
+    return files_.RemoveFolder(path_.substr(0, path_.size() - 1));
+  }
+
+ private:
+  void Release() {
+    if (release_) release_();
+    release_ = nullptr;
+  }
+  TSimFileSystem& files_;
+  std::string path_;
+  std::function<void()> release_;
+};
+
+std::string Hex16(uint64_t value) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = digits[value & 15];
+  return text;
+}
+
+}  // namespace
+
+std::unique_ptr<TStream> TSimFileSystem::Hold(std::unique_ptr<TStream> stream, const fs::path& host, bool writing) {
+  if (!stream) return nullptr;
+  auto releaseRead = Count(readHolds_, host.string());
+  std::function<void()> releaseWrite = [] {};
+  if (writing) releaseWrite = Count(writeHolds_, host.string());
+  return std::make_unique<THeldStream>(std::move(stream), [releaseRead, releaseWrite] {
+    releaseRead();
+    releaseWrite();
+  });
+}
+
+bool TSimFileSystem::HeldHost(const fs::path& host) const { return readHolds_.count(host.string()) > 0; }
+
+bool TSimFileSystem::Held(const std::string& path) const { return HeldHost(HostPath(path)); }
+
+uint64_t TSimFileSystem::DrawRandom() {
+  if (randomDraws.empty()) {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) | device();
+  }
+  const uint64_t value = randomDraws.front();
+  randomDraws.pop_front();
+  return value;
+}
+
+std::unique_ptr<os::TPrivateFolder> TSimFileSystem::CreatePrivateFolder(const std::string& parent,
+                                                                        const std::string& prefix) {
+  constexpr int kDraws = 16;
+  for (int draw = 0; draw < kDraws; ++draw) {
+    const std::string path = os::JoinPath(parent, prefix + Hex16(DrawRandom()));
+    const fs::path host = HostPath(path);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(host, ec))) continue;
+    if (!fs::create_directory(host, ec)) {
+      if (ec) return nullptr;
+      continue;
+    }
+    if (fs::is_symlink(host)) continue;
+    return std::make_unique<TSimPrivateFolder>(*this, path + "\\", Count(readHolds_, host.string()));
+  }
+  return nullptr;
+}
+
+void TSimFileSystem::PlantJunction(const std::string& path, const std::string& target) {
+  const fs::path host = HostPath(path);
+  fs::create_directories(host.parent_path());
+  fs::create_directory_symlink(HostPath(target), host);
 }
 
 namespace {

@@ -38,7 +38,12 @@ class TSimFileSystem : public os::TFileSystem {
   // plenty.
   bool FreeSpace(const std::string& folder, int64_t& bytes) override;
   std::string TempPath() override { return tempPath; }
+  // The unpredictable part is 16 hexadecimal digits of the next random
+  // draw; a folder whose host path is a link counts as taken.
+  std::unique_ptr<os::TPrivateFolder> CreatePrivateFolder(const std::string& parent,
+                                                          const std::string& prefix) override;
   std::string ModulePath() override { return modulePath; }
+  std::unique_ptr<TStream> OpenProgramFile() override { return Open(modulePath, os::TOpenMode::Read); }
   std::string WindowsFolder() override { return windowsFolder; }
   std::string SystemFolder() override { return systemFolder; }
   // File details (file_details.cpp): times kept on the host file, except the
@@ -55,6 +60,13 @@ class TSimFileSystem : public os::TFileSystem {
 
   // The host path a Windows path maps to.
   std::filesystem::path HostPath(const std::string& windowsPath) const;
+  // Plants a junction: the folder path leads to target, as a host link. The
+  // file system follows it as Windows follows a junction, and its attributes
+  // show a reparse point.
+  void PlantJunction(const std::string& path, const std::string& target);
+  // Whether a stream of the program's, or a private folder, holds the path
+  // now.
+  bool Held(const std::string& path) const;
   // Test helpers working on Windows paths.
   void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
   std::vector<uint8_t> ReadFile(const std::string& path);
@@ -80,10 +92,22 @@ class TSimFileSystem : public os::TFileSystem {
   std::map<std::string, int64_t> volumeFreeSpace;
   // The folders FreeSpace was asked about, in order.
   std::vector<std::string> freeSpaceQueries;
+  // The system's random source: the next draws, in order; when none are
+  // left, the host's own random source.
+  std::deque<uint64_t> randomDraws;
 
  private:
   std::filesystem::path root_;
   bool Locked(const std::filesystem::path& host) const;
+  // An open Read or CreateNew stream holds its file: others may not write,
+  // delete or move it; one opened with writing access also keeps readers
+  // out, as a handle that does not share writing does.
+  std::unique_ptr<TStream> Hold(std::unique_ptr<TStream> stream, const std::filesystem::path& host,
+                                bool writing);
+  bool HeldHost(const std::filesystem::path& host) const;
+  uint64_t DrawRandom();
+  std::map<std::string, int> readHolds_;   // by host path: open streams
+  std::map<std::string, int> writeHolds_;  // by host path: open streams with writing access
   // Whether a file may be opened for writing; creating over it also needs it
   // to be neither hidden nor system, as on the real system.
   bool MayWrite(const std::filesystem::path& host, bool creating);

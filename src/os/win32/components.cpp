@@ -2,6 +2,10 @@
 
 #include <objbase.h>
 
+#include <vector>
+
+#include "os/win32/file_identity.h"
+#include "os/win32/file_system.h"
 #include "os/win32/handle.h"
 #include "os/win32/system_changes.h"
 #include "base/win32/windows_api.h"
@@ -77,6 +81,42 @@ std::string ModulePath() {
   return std::string(path, length < MAX_PATH ? length : 0);
 }
 
+using TQueryImageName = BOOL(WINAPI*)(HANDLE process, DWORD flags, wchar_t* name, DWORD* size);
+
+// The file a started process runs, as the system names it (Vista and later);
+// older systems cannot tell, and the name it was started by stands in.
+std::vector<wchar_t> ImageOf(HANDLE process, const std::string& startedAs) {
+  HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
+  const auto query = kernel32 ? reinterpret_cast<TQueryImageName>(reinterpret_cast<void*>(
+                                    GetProcAddress(kernel32, "QueryFullProcessImageNameW")))
+                              : nullptr;
+  if (query) {
+    std::vector<wchar_t> name(32768, L'\0');
+    DWORD size = static_cast<DWORD>(name.size());
+    if (query(process, 0, name.data(), &size)) {
+      name.resize(size + 1);
+      return name;
+    }
+  }
+  return WidePath(startedAs);
+}
+
+// The program starts itself again by name, as a handle cannot be started.
+// The name cannot lead to another file while the program holds its own (it
+// can be neither replaced nor renamed), but a folder on the way could be a
+// junction that someone points elsewhere: the child, still suspended, must
+// run the file the program holds, or it never runs.
+bool RunsHeldFile(HANDLE child, const std::string& startedAs, const TWin32FileSystem& files) {
+  TFileIdentity held;
+  if (!files.ProgramFileIdentity(held)) return false;
+  const std::vector<wchar_t> image = ImageOf(child, startedAs);
+  const THandle file(CreateFileW(image.data(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 0, nullptr));
+  TFileIdentity running;
+  return file.Valid() && IdentityOf(file.Get(), running) && running == held;
+}
+
 }  // namespace
 
 std::string RegistrationPath(const std::string& commandLine) {
@@ -111,11 +151,20 @@ os::TComponentOutcome TWin32SystemChanges::RegisterComponent(const std::string& 
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION started{};
-  if (program.empty() || !CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+  const DWORD creation = files_ ? CREATE_SUSPENDED : 0;
+  if (program.empty() || !CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation,
                                          nullptr, nullptr, &startup, &started))
     return {os::TComponentResult::NotRun, GetLastError()};
   const THandle process(started.hProcess);
   const THandle thread(started.hThread);
+  if (files_) {
+    if (!RunsHeldFile(process.Get(), program, *files_)) {
+      TerminateProcess(process.Get(), ERROR_FILE_INVALID);
+      WaitForSingleObject(process.Get(), INFINITE);
+      return {os::TComponentResult::NotRun, ERROR_FILE_INVALID};
+    }
+    ResumeThread(thread.Get());
+  }
   while (WaitForSingleObject(process.Get(), kWaitStepMs) == WAIT_TIMEOUT)
     if (whileWaiting) whileWaiting();
   DWORD code = 0;

@@ -22,6 +22,8 @@ TOpenFlags FlagsFor(os::TOpenMode mode) {
       return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
     case os::TOpenMode::Create:
       return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS};
+    case os::TOpenMode::CreateNew:
+      return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW};
     case os::TOpenMode::ReadWrite:
       break;
   }
@@ -143,6 +145,18 @@ bool TWin32FileSystem::FreeSpace(const std::string& folder, int64_t& bytes) {
 
 std::string TWin32FileSystem::TempPath() {
   return FillString([](char* buffer, DWORD size) { return GetTempPathA(size, buffer); });
+}
+
+std::unique_ptr<TStream> TWin32FileSystem::OpenProgramFile() {
+  THandle handle = OpenForReading(ModulePath());
+  if (!handle.Valid()) return nullptr;
+  programFileKnown_ = IdentityOf(handle.Get(), programFile_);
+  return std::make_unique<TWin32FileStream>(std::move(handle));
+}
+
+bool TWin32FileSystem::ProgramFileIdentity(TFileIdentity& identity) const {
+  if (programFileKnown_) identity = programFile_;
+  return programFileKnown_;
 }
 
 std::string TWin32FileSystem::ModulePath() {

@@ -1,8 +1,11 @@
 // The file system as Win32 gives it: files opened through CreateFileA, folders,
-// the temporary folder and the program's own path.
+// the temporary folder, the private work folder and the program's own file.
 #pragma once
 
+// The system header first, so that os.h's DeleteFile keeps its name.
+#include "base/win32/windows_api.h"
 #include "os/os.h"
+#include "os/win32/file_identity.h"
 
 namespace orv::win32 {
 
@@ -23,7 +26,15 @@ class TWin32FileSystem : public os::TFileSystem {
   std::vector<std::string> ListFolders(const std::string& folder) override;
   bool FreeSpace(const std::string& folder, int64_t& bytes) override;
   std::string TempPath() override;
+  // private_folder.cpp
+  std::unique_ptr<os::TPrivateFolder> CreatePrivateFolder(const std::string& parent,
+                                                          const std::string& prefix) override;
   std::string ModulePath() override;
+  std::unique_ptr<TStream> OpenProgramFile() override;
+  // The identity of the file OpenProgramFile opened last; false when it
+  // opened none. The file is held while its stream lives, so no other file
+  // can take its name meanwhile.
+  bool ProgramFileIdentity(TFileIdentity& identity) const;
   // File details (file_details.cpp).
   std::string WindowsFolder() override;
   std::string SystemFolder() override;
@@ -34,6 +45,10 @@ class TWin32FileSystem : public os::TFileSystem {
   bool SetAttributes(const std::string& path, uint32_t attributes) override;
   bool MoveReplace(const std::string& from, const std::string& to) override;
   std::unique_ptr<os::TNewFile> CreateNew(const std::string& path, uint32_t attributes) override;
+
+ private:
+  bool programFileKnown_ = false;
+  TFileIdentity programFile_;
 };
 
 }  // namespace orv::win32

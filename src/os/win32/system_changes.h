@@ -7,8 +7,15 @@
 
 namespace orv::win32 {
 
+class TWin32FileSystem;
+
 class TWin32SystemChanges : public os::TSystemChanges {
  public:
+  // files holds the program's own file: a registration child then runs only
+  // when it is that very file. Without it (the layer's own tests) the child
+  // is started unchecked.
+  explicit TWin32SystemChanges(const TWin32FileSystem* files = nullptr) : files_(files) {}
+
   // profile_strings.cpp
   std::string ReadProfileText(const std::string& file, const std::string& section,
                                 const std::string& key) override;
@@ -31,6 +38,9 @@ class TWin32SystemChanges : public os::TSystemChanges {
   // restart.cpp
   bool EnableShutdownPrivilege() override;
   bool Restart() override;
+
+ private:
+  const TWin32FileSystem* files_;
 };
 
 }  // namespace orv::win32

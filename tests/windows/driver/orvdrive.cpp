@@ -31,6 +31,9 @@
 //                                              as CreateFont takes it), on one line, or
 //                                              wrapped at WIDTH pixels when WIDTH is not 0;
 //                                              with the screen's DPI and check-box size
+//   orvdrive openwrite PATH                    try to open a file for writing, sharing everything
+//   orvdrive rename FROM TO                    try to rename a file or folder
+//   orvdrive access PATH                       the driver's token and the path's access list
 // FILTER: --exe NAME, --class CLASS, --title TEXT, --visible
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "file_checks.h"
 #include "file_probe.h"
 #include "json_line.h"
 #include "window_query.h"
@@ -255,6 +259,9 @@ int SysCommand(const TArguments& args) {
 }
 
 int Probe(const TArguments& args) { return ProbeFiles(args.positional); }
+int OpenWrite(const TArguments& args) { return TryOpenForWriting(args.positional.at(0)); }
+int Rename(const TArguments& args) { return TryRename(args.positional.at(0), args.positional.at(1)); }
+int Access(const TArguments& args) { return PrintAccess(args.positional.at(0)); }
 
 int Terminate(const TArguments& args) {
   if (args.filter.exe.empty()) return kUsage;
@@ -305,7 +312,9 @@ const std::map<std::string, TCommand>& Commands() {
       {"settext", {2, SetText}}, {"click", {1, Click}},     {"press", {2, Press}},
       {"close", {1, Close}},   {"probe", {1, Probe}},       {"terminate", {0, Terminate}},
       {"items", {1, Items}},   {"pick", {2, Pick}},         {"key", {2, Key}},
-      {"syscommand", {2, SysCommand}}, {"measure", {5, Measure}},
+      {"syscommand", {2, SysCommand}}, {"measure", {5, Measure}}, {"openwrite", {1, OpenWrite}},
+      {"rename", {2, Rename}},
+      {"access", {1, Access}},
   };
   return commands;
 }

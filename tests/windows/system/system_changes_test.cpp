@@ -10,6 +10,7 @@
 
 #include "../scratch_folder.h"
 #include "os/win32/components.h"
+#include "os/win32/file_system.h"
 #include "os/win32/registry.h"
 #include "os/win32/system_changes.h"
 #include "base/win32/windows_api.h"
@@ -177,6 +178,54 @@ TEST(Win32Components, EachOutcomeComesBackFromTheChild) {
   EXPECT_EQ(GetFileAttributesA((folder / "orvcomp_registers.dll.registered").c_str()) != INVALID_FILE_ATTRIBUTES,
             true);
   EXPECT_GT(waits, 0) << "the wait lets messages through while the child runs";
+}
+
+// The program file a test holds in place of the setup program's own: the
+// registration child, which is this test program started again, runs only
+// when it is the held file.
+class TProgramAt : public TWin32FileSystem {
+ public:
+  explicit TProgramAt(std::string path) : path_(std::move(path)) {}
+  std::string ModulePath() override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(Win32Components, TheChildRunsOnlyWhenItIsTheHeldProgramFile) {
+  const test::TScratchFolder folder;
+  const std::string component = folder / "orvcomp_registers.dll";
+  const std::string marker = component + ".registered";
+  CopyFileA(Beside("orvcomp_registers.dll").c_str(), component.c_str(), FALSE);
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string copy = folder / "copy-of-the-program.exe";
+  ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
+
+  struct Case {
+    const char* what;
+    std::string held;
+    os::TComponentResult result;
+  };
+  const Case cases[] = {
+      {"another file held", copy, os::TComponentResult::NotRun},
+      {"the program itself held", self, os::TComponentResult::Registered},
+  };
+  for (const auto& c : cases) {
+    DeleteFileA(marker.c_str());
+    TProgramAt files(c.held);
+    auto held = files.OpenProgramFile();
+    ASSERT_TRUE(held) << c.what;
+    TWin32SystemChanges changes(&files);
+    const os::TComponentOutcome outcome = changes.RegisterComponent(component, {});
+    EXPECT_EQ(outcome.result, c.result) << c.what;
+    const bool registered = GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(registered, c.result == os::TComponentResult::Registered) << c.what;
+  }
+  // Nothing held: nothing to compare with, so nothing is started.
+  TWin32FileSystem nothingHeld;
+  TWin32SystemChanges changes(&nothingHeld);
+  EXPECT_EQ(changes.RegisterComponent(component, {}).result, os::TComponentResult::NotRun);
 }
 
 }  // namespace
