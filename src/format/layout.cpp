@@ -63,6 +63,9 @@ bool LayoutInRange(const TPackageTrailer& trailer, int64_t fileSize) {
                     InRange(trailer.fileOffset + trailer.fileStoredSize, kMaxPosition) &&
                     InRange(trailer.blockSizeCount, kMaxPosition);
   if (!fits) return false;
+  // The setup data is copied into memory whole: a stored size past the end of
+  // the file (a flipped high bit) would take the rest of the file with it.
+  if (trailer.setupOffset + trailer.setupStoredSize > fileSize) return false;
   const int64_t listsEnd = trailer.fileOffset + trailer.fileStoredSize +
                            trailer.blockSizeCount * kBlockSizeEntry + trailer.itemCount;
   return listsEnd <= fileSize;

@@ -255,6 +255,9 @@ const TDamageCase kDamage[] = {
      TPackageError::BadLayout},
     {"setup stored size negative", [] { return WithTrailer([](TPackageTrailer& t) { t.setupStoredSize = -1; }); },
      TPackageError::BadLayout},
+    {"setup stored size past the end of the file (a flipped high bit)",
+     [] { return WithTrailer([](TPackageTrailer& t) { t.setupStoredSize |= int64_t{1} << 26; }); },
+     TPackageError::BadLayout},
     {"file-data end beyond 31 bits",
      [] { return WithTrailer([](TPackageTrailer& t) { t.fileStoredSize = kTwo31 - t.fileOffset; }); },
      TPackageError::BadLayout},
@@ -277,7 +280,7 @@ const TDamageCase kDamage[] = {
      TPackageError::BadBlock, TBlockError::BadHeader, -1, kSetupOffset},
     {"setup offset past the end of the file",
      [] { return WithTrailer([](TPackageTrailer& t) { t.setupOffset = t.fileOffset + 100000; }); },
-     TPackageError::BadBlock, TBlockError::BadHeader},
+     TPackageError::BadLayout},
     {"setup block chunk damaged", &WithDamagedSecondChunk, TPackageError::BadBlock, TBlockError::Corrupt, 1,
      kSetupOffset + kBlockHeaderSize + 4100},
     {"setup block LZMA data damaged",
@@ -371,14 +374,18 @@ std::string DamageName(const testing::TestParamInfo<TDamageCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PackageDamage, testing::ValuesIn(kDamage), DamageName);
 
-// The trailer's own setup size is not the block's: a copy cut at the file's
-// end still holds a whole block.
-TEST(ReadPackage, ASetupStoredSizeRunningPastTheFileStillReadsTheBlock) {
+// The trailer's own setup size is not the block's: one that runs on to the
+// file's end still holds a whole block. Past the end it is damage.
+TEST(ReadPackage, ASetupStoredSizeUpToTheFilesEndStillReadsTheBlock) {
   TPackage package;
-  const auto file = WithTrailer([](TPackageTrailer& t) { t.setupStoredSize = (int64_t{1} << 32) - 1; });
+  const auto whole = Build(TPackageSpec{}).file;
+  const auto size = static_cast<int64_t>(whole.size());
+  const auto file = WithTrailer([size](TPackageTrailer& t) { t.setupStoredSize = size - t.setupOffset; });
   const TPackageReadResult result = Read(file, package);
   EXPECT_EQ(result.error, TPackageError::None) << result.Describe();
   ExpectItems(package, TPackageSpec{}.items);
+  const auto past = WithTrailer([size](TPackageTrailer& t) { t.setupStoredSize = size - t.setupOffset + 1; });
+  EXPECT_EQ(Read(past, package).error, TPackageError::BadLayout);
 }
 
 TEST(PackageReadResult, DescribesEachFailureOnOneDistinctLine) {
