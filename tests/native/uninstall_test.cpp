@@ -247,6 +247,78 @@ TEST_P(UninstallTest, ALockedFileIsDeletedAtTheRestartWithItsFolders) {
   EXPECT_FALSE(machine.files.FileExists(folder + "a.txt"));
 }
 
+// Everything on the machine after the installation stays when the
+// uninstaller cannot trust what it reads: it says so and ends with 2.
+TEST_P(UninstallTest, ADamagedTrailerOrAMissingLogRemovesNothing) {
+  const std::string program = Install();
+  const std::string folder = GetParam().folder;
+  const std::vector<uint8_t> installed = machine.files.ReadFile(program);
+  const std::string log(reinterpret_cast<const char*>(machine.files.ReadFile(folder + "Uninstall.ini").data()),
+                        machine.files.ReadFile(folder + "Uninstall.ini").size());
+  const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+      {"path length past the program", [&] {
+         auto bytes = installed;
+         bytes.push_back(0xFF);
+         bytes.push_back(0x7F);
+         machine.files.WriteFile(program, bytes);
+       }},
+      {"log missing", [&] { machine.files.DeleteFile(folder + "Uninstall.ini"); }},
+      {"log cut short", [&] {
+         machine.files.WriteFile(folder + "Uninstall.ini", Bytes(log.substr(0, log.size() / 2)));
+       }},
+      {"count of files edited", [&] {
+         std::string edited = log;
+         edited.replace(edited.find("\r\n39="), 6, "\r\n39=9");
+         machine.files.WriteFile(folder + "Uninstall.ini", Bytes(edited));
+       }},
+  };
+  for (const auto& [what, damage] : damages) {
+    if (!GetParam().trailer && std::string(what) == "path length past the program") continue;
+    SCOPED_TRACE(what);
+    machine.files.WriteFile(program, installed);
+    machine.files.WriteFile(folder + "Uninstall.ini", Bytes(log));
+    damage();
+    const TMachineState before = State();
+    machine.process.commandLine = "Uninstall.exe";
+    machine.process.messageBoxes.clear();
+    EXPECT_EQ(Uninstall(program), kExitCorrupt);
+    EXPECT_EQ(State(), before);
+    ASSERT_EQ(machine.process.messageBoxes.size(), 1u);
+    EXPECT_NE(machine.process.messageBoxes[0].text.find("Nothing was removed"), std::string::npos);
+    machine.process.commandLine = "Uninstall.exe /S";
+    machine.process.messageBoxes.clear();
+    EXPECT_EQ(Uninstall(program), kExitCorrupt);
+    EXPECT_TRUE(machine.process.messageBoxes.empty()) << "silent";
+  }
+}
+
+// A link planted below the installation folder in place of a folder the
+// installation made leads elsewhere: nothing behind it is removed, and the
+// link itself stays.
+TEST_P(UninstallTest, NothingBehindAPlantedLinkIsRemoved) {
+  const std::string program = Install();
+  const std::string folder = GetParam().folder;
+  os::CreateFolders(machine.files, "C:\\Elsewhere\\Deep");
+  machine.files.WriteFile("C:\\Elsewhere\\Deep\\b.txt", Bytes("someone else's"));
+  std::filesystem::remove_all(machine.files.HostPath(folder + "Sub"));
+  std::filesystem::create_directory_symlink(machine.files.HostPath("C:\\Elsewhere"), machine.files.HostPath(folder) / "Sub");
+  EXPECT_EQ(Uninstall(program), kExitItemsFailed);
+  EXPECT_EQ(machine.files.ReadFile("C:\\Elsewhere\\Deep\\b.txt"), Bytes("someone else's"));
+  EXPECT_TRUE(std::filesystem::is_symlink(machine.files.HostPath(folder) / "Sub"));
+  EXPECT_FALSE(machine.files.FileExists(folder + "a.txt"));
+}
+
+TEST_P(UninstallTest, TheCancelQuestionAnsweredYesRemovesNothing) {
+  const std::string program = Install();
+  const TMachineState before = State();
+  machine.process.commandLine = "Uninstall.exe";
+  machine.process.messageBoxAnswers = {os::kIdCancel, os::kIdYes};
+  test::TSimSetupMachine* sim = &machine;
+  TSimHost host(machine, program);
+  EXPECT_EQ(RunUninstall(machine.Os(), removal, &sim->ui, host), kExitCancelled);
+  EXPECT_EQ(State(), before);
+}
+
 const TPackageCase kPackages[] = {
     {"ProgramFiles", "C:\\Program Files\\Northwind Notes\\", true},
     {"NoTrailer", "C:\\Program Files\\Northwind Notes\\", false},
