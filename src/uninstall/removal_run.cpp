@@ -50,6 +50,13 @@ bool NearRoot(const std::string& folder) {
 
 const std::string& SummaryLine(const TUninstallLog& log, size_t line) { return log.summary[line]; }
 
+// Keys such as Software\Microsoft\Windows\CurrentVersion\Uninstall belong to
+// the system: five levels or fewer below Software\Microsoft.
+bool SystemKey(const std::string& key) {
+  const std::string upper = UpperAscii(key);
+  return upper.rfind("SOFTWARE\\MICROSOFT\\", 0) == 0 && std::count(upper.begin(), upper.end(), '\\') <= 4;
+}
+
 std::string Joined(const std::string& folder, const std::string& name) { return os::JoinPath(folder, name); }
 
 }  // namespace
@@ -329,8 +336,9 @@ void TRemover::RemoveRegistryValues() {
       continue;
     }
     log_.Write("registry ", Quoted(shown), ": deleted");
-    // Upward, never a root nor a key directly under one.
-    while (levels.size() >= 2) {
+    // Upward, never a root nor a key directly under one, nor one of the
+    // system's own keys, which may be empty on a fresh system.
+    while (levels.size() >= 2 && !SystemKey(key)) {
       const os::TKeyRemoval removed = removal_.RemoveEmptyKey(root, key);
       if (removed == os::TKeyRemoval::Removed) log_.Write("registry key ", Quoted(key), ": removed, it was left empty");
       if (removed != os::TKeyRemoval::Removed && removed != os::TKeyRemoval::Missing) break;

@@ -124,9 +124,8 @@ class UninstallTest : public test::InstallTest, public ::testing::WithParamInter
   void Furnish() {
     machine.files.WriteFile("C:\\Windows\\shared.ini", Bytes("[Other]\r\nKeep=1\r\n"));
     machine.registry.SetString(os::kHkeyCurrentUser, "Software\\Other", "Keep", "1");
-    machine.registry.SetString(os::kHkeyLocalMachine,
-                               "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Another Product",
-                               "DisplayName", "Another Product");
+    // The system's own Uninstall key is there, empty, as on a fresh system.
+    machine.registry.CreateKey(os::kHkeyLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
     machine.registry.CreateKey(os::kHkeyLocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts");
     for (const auto& [csidl, folder] : machine.system.specialFolders) os::CreateFolders(machine.files, folder);
     os::CreateFolders(machine.files, "C:\\Program Files");
