@@ -12,15 +12,19 @@ JOBS=${JOBS:-$(nproc)}
 bash scripts/setup.sh
 echo "== building the package tool and setup.exe"
 cmake --preset native >/dev/null && cmake --build --preset native -j"$JOBS" --target pkgtool >/dev/null
-cmake --preset windows >/dev/null && cmake --build --preset windows -j"$JOBS" --target setup orvdrive >/dev/null
+cmake --preset windows >/dev/null && cmake --build --preset windows -j"$JOBS" --target setup uninstall orvdrive >/dev/null
 PKGTOOL=build/native/tools/pkgtool
 STUB=build/windows/src/app/setup.exe
 
 OUT=build/demo
 rm -rf "$OUT"; mkdir -p "$OUT"
 INSTALLER=$OUT/northwind-notes-setup.exe
+# The example ships the real uninstaller: a copy of examples/ with the built
+# uninstall.exe in place of the placeholder the source tree keeps.
+cp -r examples "$OUT/example"
+cp build/windows/src/uninstall/win32/uninstall.exe "$OUT/example/files/Uninstall.exe"
 echo "== building the example installer: $INSTALLER"
-"$PKGTOOL" build examples/manifest.json "$STUB" "$INSTALLER"
+"$PKGTOOL" build "$OUT/example/manifest.json" "$STUB" "$INSTALLER"
 "$PKGTOOL" verify "$INSTALLER"
 "$PKGTOOL" inspect "$INSTALLER" | sed -n '1,25p'
 echo "   ..."
@@ -32,6 +36,18 @@ orv_wine_fresh_prefix "$SESSION"
 orv_wine_start "$SESSION"
 trap 'orv_wine_stop "$SESSION"' EXIT
 PREFIX=$(orv_wine_prefix "$SESSION")
+
+# What the prefix holds before the installation, to compare after the
+# uninstallation: every file and folder, and the registry's values.
+orv_prefix_state() {
+  (cd "$PREFIX/drive_c" && find . -path './users/*/Temp' -prune -o -path './windows/temp' -prune \
+     -o -path './windows/Installer' -prune -o -print | sort) > "$1.tree"
+  for hive in system user; do
+    grep -v -e '^#time=' -e '^\[.*\] [0-9]*$' "$PREFIX/$hive.reg" | grep -v -i -e 'PendingFileRenameOperations' \
+      -e '^"MRU' -e 'Explorer\\\\' > "$1.$hive.reg" || true
+  done
+}
+orv_prefix_state "$OUT/before"
 
 echo "== installing silently under Wine: setup.exe /S /LOG=C:\\install.log"
 set +e
@@ -73,6 +89,28 @@ print("   %d-byte header image, log %s" % (size, data[-2 - length:-2].decode("cp
 PY
 echo "== work folder after the run (each run makes its own: \$inst and a random part)"
 if ls -d "$PREFIX"/drive_c/users/*/Temp/\$inst* 2>/dev/null; then echo "   still there"; else echo "   removed"; fi
+
+echo "== uninstalling silently: Uninstall.exe /S /LOG=C:\\uninstall.log"
+orv_wine_start "$SESSION"
+trap 'orv_wine_stop "$SESSION"' EXIT
+set +e
+wine 'C:\Program Files\Example Co\Northwind Notes\Uninstall.exe' /S '/LOG=C:\uninstall.log'
+code=$?
+set -e
+echo "   exit code: $code"
+# The installed uninstaller ends when the removal is done; its copy removes
+# the installed program and the log after it, so wait for every process.
+wineserver -w
+orv_wine_stop "$SESSION"
+trap - EXIT
+echo "== the uninstall log of the run"
+if [ -f "$PREFIX/drive_c/uninstall.log" ]; then iconv -f CP1252 -t UTF-8 "$PREFIX/drive_c/uninstall.log" | sed 's/^/   /'; rm -f "$PREFIX/drive_c/uninstall.log" "$PREFIX/drive_c/install.log"; fi
+orv_prefix_state "$OUT/after"
+echo "== the prefix after the uninstallation, against before the installation (no lines: the same)"
+for part in tree system.reg user.reg; do
+  echo "   -- $part"
+  diff "$OUT/before.$part" "$OUT/after.$part" | sed 's/^/   /' || true
+done
 
 echo "== the wizard, clicked through under Wine with the automation driver (Next on every page)"
 python3 scripts/demo_wizard.py "$INSTALLER" "$OUT/wizard"

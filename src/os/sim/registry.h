@@ -29,6 +29,13 @@ class TSimRegistry : public os::TRegistry {
   // Keys that may be neither created nor written, with everything below
   // them, as machine-wide keys are for a standard user.
   void DenyWriting(os::TRegRoot root, const std::string& path);
+  // Removal (removal.cpp): false when the value or key is missing, writing
+  // there is denied, or the key still holds something.
+  bool DeleteValue(os::TRegRoot root, const std::string& path, const std::string& name);
+  bool DeleteEmptyKey(os::TRegRoot root, const std::string& path);
+  // Every key with its values, as lines "root\path" and "root\path\\name=type:data",
+  // for comparing the registry before and after.
+  std::vector<std::string> Snapshot() const;
 
   struct TKey {
     std::string name;  // the last component as created
