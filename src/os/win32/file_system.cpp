@@ -98,12 +98,15 @@ std::vector<std::string> ListEntries(const std::string& folder, bool folders) {
 }  // namespace
 
 std::unique_ptr<TStream> TWin32FileSystem::Open(const std::string& path, os::TOpenMode mode) {
+  // A disk file on a drive whose medium is out is the program's to ask for.
+  const TQuietErrors quiet;
   THandle handle = mode == os::TOpenMode::Read ? OpenForReading(path) : OpenHandle(path, FlagsFor(mode));
   if (!handle.Valid()) return nullptr;
   return std::make_unique<TWin32FileStream>(std::move(handle));
 }
 
 bool TWin32FileSystem::FileExists(const std::string& path) {
+  const TQuietErrors quiet;
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
