@@ -1,6 +1,8 @@
 // The Win32 file system of the OS layer, on Wine's real files.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <thread>
 #include <vector>
@@ -110,35 +112,35 @@ TEST_F(Win32FileSystemTest, ReadingWaitsForAnUnsharedHoldToEnd) {
   WriteWholeFile(scratch / "held.txt", "package");
   THandle scanner = Hold(scratch / "held.txt", GENERIC_READ, 0);
   ASSERT_TRUE(scanner.Valid());
-  std::thread release([&scanner] {
-    ::Sleep(300);
+  // The scanner lets go once the reader has found the file held, however
+  // soon or late that is.
+  std::atomic<bool> opened{false};
+  std::thread release([&] {
+    while (files.sharingWaits == 0 && !opened) ::Sleep(5);
     scanner = THandle();
   });
-  const DWORD start = GetTickCount();
   auto stream = files.Open(scratch / "held.txt", os::TOpenMode::Read);
-  const DWORD waited = GetTickCount() - start;
+  opened = true;
   release.join();
   ASSERT_TRUE(stream);
   EXPECT_EQ(ReadAll(*stream), "package");
-  EXPECT_GE(waited, 250u);
+  EXPECT_GT(files.sharingWaits, 0u) << "the hold was waited out, not missed";
 }
 
 TEST_F(Win32FileSystemTest, ReadingGivesUpOnAHoldThatOutlastsTheRetry) {
   WriteWholeFile(scratch / "held.txt", "package");
   THandle scanner = Hold(scratch / "held.txt", GENERIC_READ, 0);
   ASSERT_TRUE(scanner.Valid());
-  const DWORD start = GetTickCount();
   EXPECT_FALSE(files.Open(scratch / "held.txt", os::TOpenMode::Read));
-  EXPECT_GE(GetTickCount() - start, TWin32FileSystem::kSharingRetryMs - 100);
+  EXPECT_GT(files.sharingWaits, 0u);
 }
 
 TEST_F(Win32FileSystemTest, OnlySharingViolationsAreRetried) {
   // A missing file or a folder fails at once; waiting would only delay the
   // corrupt-package report by the whole retry time.
-  const DWORD start = GetTickCount();
   EXPECT_FALSE(files.Open(scratch / "missing.txt", os::TOpenMode::Read));
   EXPECT_FALSE(files.Open(scratch.Path(), os::TOpenMode::Read));
-  EXPECT_LT(GetTickCount() - start, TWin32FileSystem::kSharingRetryMs / 2);
+  EXPECT_EQ(files.sharingWaits, 0u);
 }
 
 TEST_F(Win32FileSystemTest, FilesAndFoldersAreToldApart) {

@@ -38,13 +38,14 @@ THandle OpenHandle(const std::string& path, const TOpenFlags& flags) {
 // A virus scanner often holds a freshly downloaded program for a moment
 // without sharing it; reading waits that out instead of calling the package
 // damaged.
-THandle OpenForReading(const std::string& path) {
+THandle OpenForReading(const std::string& path, std::atomic<unsigned>& waits) {
   const TOpenFlags flags = FlagsFor(os::TOpenMode::Read);
   const DWORD start = GetTickCount();
   for (;;) {
     THandle handle = OpenHandle(path, flags);
     if (handle.Valid() || GetLastError() != ERROR_SHARING_VIOLATION) return handle;
     if (GetTickCount() - start >= TWin32FileSystem::kSharingRetryMs) return handle;
+    ++waits;
     ::Sleep(TWin32FileSystem::kSharingPollMs);
   }
 }
@@ -100,7 +101,7 @@ std::vector<std::string> ListEntries(const std::string& folder, bool folders) {
 std::unique_ptr<TStream> TWin32FileSystem::Open(const std::string& path, os::TOpenMode mode) {
   // A disk file on a drive whose medium is out is the program's to ask for.
   const TQuietErrors quiet;
-  THandle handle = mode == os::TOpenMode::Read ? OpenForReading(path) : OpenHandle(path, FlagsFor(mode));
+  THandle handle = mode == os::TOpenMode::Read ? OpenForReading(path, sharingWaits) : OpenHandle(path, FlagsFor(mode));
   if (!handle.Valid()) return nullptr;
   return std::make_unique<TWin32FileStream>(std::move(handle));
 }
@@ -151,7 +152,7 @@ std::string TWin32FileSystem::TempPath() {
 }
 
 std::unique_ptr<TStream> TWin32FileSystem::OpenProgramFile() {
-  THandle handle = OpenForReading(ModulePath());
+  THandle handle = OpenForReading(ModulePath(), sharingWaits);
   if (!handle.Valid()) return nullptr;
   programFileKnown_ = IdentityOf(handle.Get(), programFile_);
   return std::make_unique<TWin32FileStream>(std::move(handle));

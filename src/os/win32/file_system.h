@@ -4,6 +4,9 @@
 
 // The system header first, so that os.h's DeleteFile keeps its name.
 #include "base/win32/windows_api.h"
+
+#include <atomic>
+
 #include "os/os.h"
 #include "os/win32/file_identity.h"
 
@@ -15,6 +18,9 @@ class TWin32FileSystem : public os::TFileSystem {
   // without sharing it, and how long it waits between attempts.
   static constexpr unsigned kSharingRetryMs = 1500;
   static constexpr unsigned kSharingPollMs = 50;
+  // How often reading has waited for another program's hold to end: what
+  // tells a wait from none, whatever the machine's speed.
+  std::atomic<unsigned> sharingWaits{0};
 
   std::unique_ptr<TStream> Open(const std::string& path, os::TOpenMode mode) override;
   bool FileExists(const std::string& path) override;
