@@ -62,6 +62,7 @@ const TFlagSwitch kFlagSwitches[] = {
     {"/SP", &TSwitches::clearSetting107},
     {"/NR", &TSwitches::noSideImage},
     {"/?", &TSwitches::help},
+    {"/SUPPRESSMSGBOXES", &TSwitches::suppressBoxes},
     {"/HELP", &TSwitches::help},
 };
 
@@ -100,6 +101,7 @@ const char* const kSwitchesHelp =
     "/G=name\tthe Start-menu folder's name\n"
     "/L=language\tchoose this language without asking\n"
     "/LOG=file\twrite what the setup does into this file\n"
+    "/SUPPRESSMSGBOXES\tshow no message box: each takes OK, No or Cancel, and the log says so\n"
     "/? or /HELP\tshow this list and end\n\n"
     "Exit codes: 0 finished, 1 cancelled, 2 damaged package, 3 refused by a check, "
     "4 some items failed, 5 the setup program failed, 3010 finished but a restart is due.";

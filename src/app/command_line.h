@@ -22,6 +22,7 @@ struct TSwitches {
   bool clearSetting107 = false;    // "/SP"
   bool noSideImage = false;        // "/NR"
   bool help = false;               // "/?", "/HELP"
+  bool suppressBoxes = false;      // "/SUPPRESSMSGBOXES"
   std::optional<std::string> destination;  // "/P=" or "/DIR=", as typed
   std::optional<std::string> group;        // "/G="
   std::optional<std::string> language;     // "/L="

@@ -19,18 +19,18 @@ void EndSetup(TSetupState& state, int code) {
 void CorruptPackageExit(TSetupState& state) {
   state.workFolder.Cleanup();
   state.log.Write("end: the setup files are corrupted, exit code ", static_cast<int>(kExitCorrupt));
-  state.log.Close();
   state.os.process.MessageBox(state.os.process.ApplicationWindow(), kCorruptMessage, "Error",
                               os::kMbOk | os::kMbIconError);
+  state.log.Close();
   os::Terminate(state.os.process, kExitCorrupt);
 }
 
 void InternalFailureExit(TSetupState& state, const std::string& what) {
   state.workFolder.Cleanup();
   state.log.Write("end: internal failure: ", what, ", exit code ", static_cast<int>(kExitInternal));
-  state.log.Close();
   state.os.process.MessageBox(state.os.process.ApplicationWindow(), InternalFailureMessage(what), "Error",
                               os::kMbOk | os::kMbIconError);
+  state.log.Close();
   os::Terminate(state.os.process, kExitInternal);
 }
 

@@ -12,6 +12,7 @@
 #include "wizard/dialog_language_chooser.h"
 #include "base/exit_codes.h"
 #include "app/package_items.h"
+#include "app/quiet_boxes.h"
 #include "engine/registry_variables.h"
 #include "app/setup_state.h"
 #include "app/switches.h"
@@ -131,7 +132,11 @@ void RunSetup(os::TOs services, ui::TBackend& ui) {
     if (!switches.silent) services.process.MessageBox(0, kSwitchesHelp, "Setup", os::kMbOk | os::kMbIconInformation);
     os::Terminate(services.process, kExitFinished);
   }
-  TSetupState state(services);
+  TQuietBoxes quiet(services.process);
+  TSetupState state(switches.suppressBoxes
+                        ? os::TOs{services.files, quiet, services.registry, services.system, services.changes}
+                        : services);
+  quiet.SetLog(&state.log);
   state.languageChooser = &languageChooser;
   // A damaged package is reported where it is found; what comes out of here
   // is a failure of the program itself, which has its own report and code.

@@ -12,6 +12,7 @@
 #include "base/exit_codes.h"
 #include "app/setup_state.h"
 #include "app/package_items.h"
+#include "app/quiet_boxes.h"
 #include "app/startup.h"
 #include "app/switches.h"
 #include "test_package.h"
@@ -198,6 +199,41 @@ TEST_F(StartupSequenceTest, ASilentRunThatLeavesARestartDueEndsWith3010) {
   EXPECT_TRUE(Logged("restart, which is still to come"));
   package.record.settings.Set(52, "0");
   EXPECT_EQ(Run("/S"), kExitFinished);
+}
+
+// Under /SUPPRESSMSGBOXES an unattended run never waits for a click: each
+// box takes the answer that goes no further, the log says which, and the
+// exit code tells the outcome.
+TEST_F(StartupSequenceTest, SuppressedBoxesTakeTheirDefaultAnswerAndTheLogSaysSo) {
+  const std::string log = " /LOG=" + std::string(kLogPath);
+  // A damaged package.
+  machine.files.WriteFile(machine.files.modulePath, std::vector<uint8_t>(100, 0));
+  machine.process.commandLine = "\"C:\\Downloads\\setup.exe\" /S /SUPPRESSMSGBOXES" + log;
+  int code = -1;
+  try {
+    RunSetup(machine.Os(), machine.ui);
+  } catch (const os::TProcessEnded& end) {
+    code = end.code;
+  }
+  EXPECT_EQ(code, kExitCorrupt);
+  EXPECT_TRUE(machine.process.messageBoxes.empty());
+  EXPECT_TRUE(Logged("message box not shown: \"Error\": \"" + std::string(kCorruptMessage) + "\"; answered OK"));
+
+  // A start-up check that refuses.
+  package.record.settings.Set(99, "1");
+  machine.system.administrator = false;
+  EXPECT_EQ(Run("/S /SUPPRESSMSGBOXES" + log), kExitRefused);
+  EXPECT_TRUE(machine.process.messageBoxes.empty());
+  EXPECT_TRUE(Logged("You must be logged in as an administrator.\"; answered OK"));
+  // Without the switch the same box is shown.
+  EXPECT_EQ(Run("/S"), kExitRefused);
+  EXPECT_EQ(machine.process.messageBoxes.size(), 1u);
+}
+
+TEST(UnattendedAnswer, GoesNoFurther) {
+  EXPECT_EQ(UnattendedAnswer(os::kMbOk | os::kMbIconError), os::kIdOk);
+  EXPECT_EQ(UnattendedAnswer(os::kMbYesNo | os::kMbIconQuestion), os::kIdNo);
+  EXPECT_EQ(UnattendedAnswer(os::kMbOkCancel | os::kMbIconWarning), os::kIdCancel);
 }
 
 TEST_F(StartupSequenceTest, SlashLSkipsTheDialog) {
