@@ -4,6 +4,8 @@
 #include "app/setup_state.h"
 #include "base/exit_codes.h"
 #include "engine/finish_actions.h"
+#include "engine/free_space.h"
+#include "engine/macros.h"
 #include "engine/wizard_choices.h"
 #include "format/setting_names.h"
 
@@ -50,10 +52,38 @@ int WithRestartDue(TSetupState& state, int code, bool restarting) {
   return kExitRestartDue;
 }
 
+
+// What the destination page checks for a person, a silent run checks before
+// its first change: a relative path would land wherever the setup was
+// started from, and a missing drive or a full disk would fail item by item.
+// A package without a default folder installs into no destination of its
+// own, and there is nothing to check.
+bool DestinationAcceptable(TSetupState& state) {
+  if (ExpandMacros(state, state.record.settings.Text(setting::DefaultFolder)).empty()) return true;
+  const std::string& destination = state.destinationFolder;
+  const char* refusal = nullptr;
+  if (!IsAbsoluteDestination(destination)) {
+    refusal = "it is not a full path (a drive with its backslash, or a network share)";
+  } else if (NearestExistingFolder(state.os.files, destination).empty()) {
+    refusal = "its drive or share does not exist";
+  } else {
+    const int64_t required = ReadInteger64(state.record.settings.Text(setting::RequiredSpace));
+    const TSpaceCheck space = CheckFreeSpace(state.os.files, destination, required);
+    if (!space.enough) {
+      state.log.Write("destination ", Quoted(destination), " refused: ", space.free, " bytes free at ",
+                      Quoted(space.asked), ", ", required, " needed");
+      return false;
+    }
+  }
+  if (refusal) state.log.Write("destination ", Quoted(destination), " refused: ", refusal);
+  return refusal == nullptr;
+}
+
 }  // namespace
 
 void RunSilentInstallation(TSetupState& state) {
   UseDefaultDestination(state);
+  if (!DestinationAcceptable(state)) EndSetup(state, kExitRefused);
   const TRunResult result = RunInstallation(state, nullptr);
   if (result.outcome == TRunOutcome::Finished) EndSetup(state, WithRestartDue(state, ExitCodeOf(result), false));
   EndAfterRun(state, result);

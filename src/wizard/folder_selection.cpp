@@ -3,7 +3,7 @@
 #include "base/text.h"
 #include "engine/macros.h"
 #include "format/setting_names.h"
-#include "wizard/free_space.h"
+#include "engine/free_space.h"
 #include "wizard/wizard.h"
 
 namespace orv {

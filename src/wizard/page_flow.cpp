@@ -4,7 +4,7 @@
 #include "format/digest.h"
 #include "format/setting_names.h"
 #include "wizard/close_up.h"
-#include "wizard/free_space.h"
+#include "engine/free_space.h"
 #include "wizard/ready_summary.h"
 #include "wizard/wizard.h"
 

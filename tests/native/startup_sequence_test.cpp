@@ -230,6 +230,34 @@ TEST_F(StartupSequenceTest, SuppressedBoxesTakeTheirDefaultAnswerAndTheLogSaysSo
   EXPECT_EQ(machine.process.messageBoxes.size(), 1u);
 }
 
+// A silent run checks its destination as the destination page would, before
+// anything changes: a relative path, a missing drive and too little room end
+// the run refused, with the log saying which.
+TEST_F(StartupSequenceTest, ASilentRunRefusesADestinationThePageWouldRefuse) {
+  package.record.settings.Set(58, "@$&%01\\Maker\\Product");
+  package.record.lists[kSectionFolders].Texts() = {"@$&%04\\Data", "0"};
+  package.record.settings.Set(93, "1");
+  const struct {
+    const char* arguments;
+    const char* required;
+    int code;
+    const char* logged;
+  } cases[] = {
+      {"/P=relative\\place", "0", kExitRefused, "it is not a full path"},
+      {"/P=Q:\\App", "0", kExitRefused, "its drive or share does not exist"},
+      {"/P=C:\\Roomy", "999999999999999", kExitRefused, "999999999999999 needed"},
+      {"/P=C:\\Roomy", "10", kExitFinished, "start-up done"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    package.record.settings.Set(23, c.required);
+    EXPECT_EQ(Run(std::string("/S /LOG=") + kLogPath + " " + c.arguments), c.code);
+    EXPECT_TRUE(Logged(c.logged)) << Log();
+    EXPECT_EQ(machine.files.FolderExists("C:\\Roomy\\Data"), c.code == kExitFinished);
+    EXPECT_FALSE(machine.files.FolderExists("Q:\\App"));
+  }
+}
+
 TEST(UnattendedAnswer, GoesNoFurther) {
   EXPECT_EQ(UnattendedAnswer(os::kMbOk | os::kMbIconError), os::kIdOk);
   EXPECT_EQ(UnattendedAnswer(os::kMbYesNo | os::kMbIconQuestion), os::kIdNo);

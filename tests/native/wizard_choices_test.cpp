@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "wizard/folder_selection.h"
-#include "wizard/free_space.h"
+#include "engine/free_space.h"
 #include "wizard/ready_summary.h"
 #include "wizard_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "wizard/free_space.h"
+#include "engine/free_space.h"
 
 #include "base/text.h"
 
@@ -30,6 +30,10 @@ std::string WithoutTrailingBackslashes(std::string path) {
 }
 
 }  // namespace
+
+bool IsAbsoluteDestination(const std::string& destination) {
+  return IsDrivePath(destination) || (IsNetworkPath(destination) && destination.size() > 2);
+}
 
 TVolume VolumeOf(const std::string& destination) {
   if (IsNetworkPath(destination)) {

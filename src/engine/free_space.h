@@ -15,6 +15,10 @@ struct TVolume {
   std::string name;  // how a message names it: the drive letter, or the share
 };
 
+// A drive path ("X:\...") or a network path ("\\server\share\..."): a path
+// that names where it is whatever the current folder.
+bool IsAbsoluteDestination(const std::string& destination);
+
 // The volume of a destination: a network path's share; otherwise the drive
 // that the text's first character names.
 TVolume VolumeOf(const std::string& destination);
