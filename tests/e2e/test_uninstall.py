@@ -1,7 +1,8 @@
 """The example package installed silently and removed silently under Wine:
 the uninstaller leaves the prefix as it was before the installation, file by
-file and registry value by registry value, and an uninstaller whose trailer
-is damaged ends with exit code 2 and removes nothing."""
+file and registry value by registry value; files the user added to the
+installation stay with their folders; and an uninstaller whose trailer is
+damaged ends with exit code 2 and removes nothing."""
 
 import hashlib
 import json
@@ -203,38 +204,22 @@ def running_programs(prefix, exe_name):
     return found
 
 
-class UninstallTest(unittest.TestCase):
+class ExampleInstallation(unittest.TestCase):
+    """A Wine session of its own with the example's installer placed in it."""
+
     @classmethod
-    def setUpClass(cls):
+    def start_session(cls, name):
         e2e.require(e2e.SETUP_EXE, e2e.UNINSTALL_EXE, e2e.DRIVER_EXE, e2e.PKGTOOL)
-        cls.session = e2e.WineSession("uninstall")
+        cls.session = e2e.WineSession(name)
         cls.addClassCleanup(cls.session.close)
         cls.logs = cls.session.dir / "logs"
         shutil.rmtree(cls.logs, ignore_errors=True)
         cls.logs.mkdir(parents=True)
         cls.session.place(cls.build_example(), INSTALLER)
 
-        cls.tree_before, cls.registry_before = cls.state()
-        cls.install_code = cls.session.run(INSTALLER, "/S", "/LOG=" + cls.log_path("install"), cwd=DOWNLOADS,
-                                           timeout=180)
-        cls.tree_installed, cls.registry_installed = cls.state()
-
-        # Each damaged uninstaller runs in place of the installed one, which
-        # is put back afterwards.
-        installed = cls.session.host_path(UNINSTALLER)
-        cls.uninstaller = installed.read_bytes()
-        cls.damaged = []
-        for number, (name, offset, value) in enumerate(DAMAGED_TRAILERS):
-            installed.write_bytes(change_byte(cls.uninstaller, offset(cls.uninstaller), value))
-            code = cls.uninstall("damaged%d" % number)
-            cls.damaged.append((name, code, "damaged%d" % number, file_tree(cls.session.prefix / "drive_c")))
-        installed.write_bytes(cls.uninstaller)
-        _, cls.registry_damaged = cls.state()
-
-        cls.uninstall_code = cls.uninstall("uninstall")
-        cls.tree_after, cls.registry_after = cls.state()
-        # state() started the prefix again, which is the restart.
-        cls.tree_restarted, cls.registry_restarted = cls.state()
+    @classmethod
+    def install(cls):
+        return cls.session.run(INSTALLER, "/S", "/LOG=" + cls.log_path("install"), cwd=DOWNLOADS, timeout=180)
 
     @classmethod
     def build_example(cls):
@@ -273,9 +258,36 @@ class UninstallTest(unittest.TestCase):
         cls.session._wine("start")
         return state
 
-    def log(self, name):
-        path = self.logs / (name + ".log")
+    @classmethod
+    def log(cls, name):
+        path = cls.logs / (name + ".log")
         return path.read_text(encoding="cp1252") if path.exists() else "(no log)"
+
+
+class UninstallTest(ExampleInstallation):
+    @classmethod
+    def setUpClass(cls):
+        cls.start_session("uninstall")
+        cls.tree_before, cls.registry_before = cls.state()
+        cls.install_code = cls.install()
+        cls.tree_installed, cls.registry_installed = cls.state()
+
+        # Each damaged uninstaller runs in place of the installed one, which
+        # is put back afterwards.
+        installed = cls.session.host_path(UNINSTALLER)
+        cls.uninstaller = installed.read_bytes()
+        cls.damaged = []
+        for number, (name, offset, value) in enumerate(DAMAGED_TRAILERS):
+            installed.write_bytes(change_byte(cls.uninstaller, offset(cls.uninstaller), value))
+            code = cls.uninstall("damaged%d" % number)
+            cls.damaged.append((name, code, "damaged%d" % number, file_tree(cls.session.prefix / "drive_c")))
+        installed.write_bytes(cls.uninstaller)
+        _, cls.registry_damaged = cls.state()
+
+        cls.uninstall_code = cls.uninstall("uninstall")
+        cls.tree_after, cls.registry_after = cls.state()
+        # state() started the prefix again, which is the restart.
+        cls.tree_restarted, cls.registry_restarted = cls.state()
 
     def test_installation_and_removal_end_with_exit_code_zero(self):
         self.assertEqual(self.install_code, e2e.EXIT_FINISHED, self.log("install"))
@@ -334,6 +346,45 @@ class UninstallTest(unittest.TestCase):
         differences = registry_differences(self.registry_installed, self.registry_damaged,
                                            {(SESSION_MANAGER, PENDING)})
         self.assertEqual(differences, [], "\n".join(differences))
+
+
+
+class UserFilesTest(ExampleInstallation):
+    """Files the user put into the installation folder and into a folder of
+    the package stay, and so do the folders that hold them; the rest of the
+    package goes."""
+
+    USER_FILES = {
+        "Program Files/Example Co/Northwind Notes/my notes.txt": b"the user's own\r\n",
+        "Program Files/Example Co/Northwind Notes/Notes/2024/march.txt": b"kept\r\n",
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.start_session("uninstall-user-files")
+        cls.tree_before, _ = cls.state()
+        cls.install_code = cls.install()
+        drive_c = cls.session.prefix / "drive_c"
+        for path, content in cls.USER_FILES.items():
+            (drive_c / path).parent.mkdir(parents=True, exist_ok=True)
+            (drive_c / path).write_bytes(content)
+        cls.uninstall_code = cls.uninstall("uninstall")
+        cls.state()  # the restart, which carries out the pending deletions
+        cls.tree_after = file_tree(drive_c)
+
+    def test_the_users_files_and_their_folders_stay_and_the_rest_goes(self):
+        self.assertEqual(self.install_code, e2e.EXIT_FINISHED, self.log("install"))
+        self.assertEqual(self.uninstall_code, e2e.EXIT_FINISHED, self.log("uninstall"))
+        expected = dict(self.tree_before, **LEFT_EMPTY)
+        for path, content in self.USER_FILES.items():
+            expected[path] = ("file", hashlib.sha256(content).hexdigest())
+            parent = PurePosixPath(path).parent
+            while str(parent) not in expected:
+                expected[str(parent)] = ("folder",)
+                parent = parent.parent
+        differences = tree_differences(expected, self.tree_after)
+        self.assertEqual(differences, [], "\n" + "\n".join(differences) + "\n" + self.log("uninstall"))
+
 
 
 if __name__ == "__main__":
