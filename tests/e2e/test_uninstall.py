@@ -5,7 +5,6 @@ installation stay with their folders; and an uninstaller whose trailer is
 damaged ends with exit code 2 and removes nothing."""
 
 import hashlib
-import json
 import os
 import re
 import shutil
