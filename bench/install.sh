@@ -283,6 +283,25 @@ install_bench() {
   install_report "$work"
 }
 
+# The wizard rows alone, for tuning the interactive installation: the same
+# installers and rounds as in the install bench, without the silent rows.
+wizard_bench() {
+  install_build_programs
+  build_our_installers
+  build_our_wizard_installer
+  build_nsis_mui_installer
+  local work=$BENCH_DIR/wizard-rounds
+  rm -rf "$work"; mkdir -p "$work"
+  say "wizard bench: $ROUNDS rounds of the wizard rows"
+  WIZARD_ROUNDS=0
+  local i
+  for ((i = 1; i <= ROUNDS; i++)); do
+    say "round $i of $ROUNDS"
+    wizard_round "$work"
+  done
+  wizard_report "$work"
+}
+
 install_report() {
   local work=$1 name
   local -A wall cpu rss
