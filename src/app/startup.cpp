@@ -33,6 +33,9 @@ constexpr int kShowNormal = 1;
 
 void StartLog(TSetupState& state, const TSwitches& switches, const std::string& commandLine) {
   if (!switches.logPath) return;
+  // A log asked for in a folder that is not there yet is still written.
+  const std::string folder = os::FolderOf(*switches.logPath);
+  if (!folder.empty()) os::CreateFolders(state.os.files, folder);
   if (!state.log.Open(state.os.files.Open(*switches.logPath, os::TOpenMode::Create), state.os.system)) return;
   state.log.Write("setup started: ", Quoted(commandLine));
   state.log.Write("program file: ", Quoted(state.os.files.ModulePath()));

@@ -185,6 +185,13 @@ TEST_F(StartupSequenceTest, HelpShowsTheSwitchesAndInstallsNothing) {
   EXPECT_FALSE(machine.files.FolderExists("C:\\Program Files\\Product"));
 }
 
+TEST_F(StartupSequenceTest, ALogInAFolderNotThereYetIsWrittenAndAQuotedPathIsItsInside) {
+  EXPECT_EQ(Run("/S \"/LOG=C:\\New Logs\\Deep\\setup.log\""), kExitFinished);
+  EXPECT_TRUE(machine.files.FileExists("C:\\New Logs\\Deep\\setup.log"));
+  EXPECT_EQ(Run("/S /LOG=\"C:\\Other Logs\\setup.log\""), kExitFinished);
+  EXPECT_TRUE(machine.files.FileExists("C:\\Other Logs\\setup.log"));
+}
+
 TEST_F(StartupSequenceTest, ArgumentsThatMatchNoSwitchAreNamedInTheLog) {
   EXPECT_EQ(Run("/S -q /FOO=1 /LOG=" + std::string(kLogPath)), kExitFinished);
   EXPECT_TRUE(Logged("argument ignored: \"-q\""));
@@ -344,8 +351,11 @@ TEST_F(StartupSequenceTest, WithoutSlashLogNothingIsWritten) {
 }
 
 TEST_F(StartupSequenceTest, ALogThatCannotBeCreatedLetsTheSetupRun) {
-  EXPECT_EQ(Run("/LOG=C:\\Missing\\setup.log"), kExitFinished);
-  EXPECT_FALSE(machine.files.FolderExists("C:\\Missing"));
+  machine.files.CreateFolder("C:\\Logs\\taken.log");
+  for (const char* path : {"Q:\\Missing\\setup.log", "C:\\Logs\\taken.log"}) {
+    EXPECT_EQ(Run(std::string("/LOG=") + path), kExitFinished) << path;
+    EXPECT_FALSE(machine.files.FileExists(path));
+  }
 }
 
 TEST(ApplySwitches, Effects) {
