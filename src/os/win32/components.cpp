@@ -1,7 +1,9 @@
 #include "os/win32/components.h"
 
 #include <objbase.h>
+#include <tlhelp32.h>
 
+#include <string>
 #include <vector>
 
 #include "os/win32/file_identity.h"
@@ -21,6 +23,7 @@ namespace {
 constexpr DWORD kChildRegistered = 0;
 constexpr DWORD kChildNotLoaded = 0x20000001;
 constexpr DWORD kChildNoEntryPoint = 0x20000002;
+constexpr DWORD kChildRefused = 0x20000003;
 
 constexpr DWORD kWaitStepMs = 50;
 constexpr DWORD kLoadSearchDllLoadDir = 0x00000100;   // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
@@ -70,6 +73,7 @@ os::TComponentOutcome OutcomeOf(DWORD code) {
   if (code == kChildRegistered) return {os::TComponentResult::Registered, 0};
   if (code == kChildNotLoaded) return {os::TComponentResult::NotLoaded, 0};
   if (code == kChildNoEntryPoint) return {os::TComponentResult::NoEntryPoint, 0};
+  if (code == kChildRefused) return {os::TComponentResult::NotRun, code};
   if ((code & 0xC0000000u) == 0xC0000000u) return {os::TComponentResult::Crashed, code};
   if (code & 0x80000000u) return {os::TComponentResult::Refused, code};
   return {os::TComponentResult::Crashed, code};
@@ -98,7 +102,30 @@ std::vector<wchar_t> ImageOf(HANDLE process, const std::string& startedAs) {
       return name;
     }
   }
-  return WidePath(startedAs);
+  if (!startedAs.empty()) return WidePath(startedAs);
+  // Older systems name another process's program through the process status
+  // library, taken from the system folder by its full path.
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  HMODULE psapi = length && length < MAX_PATH ? LoadLibraryW((std::wstring(folder, length) + L"\\psapi.dll").c_str())
+                                              : nullptr;
+  using TModuleName = DWORD(WINAPI*)(HANDLE, HMODULE, wchar_t*, DWORD);
+  const auto moduleName =
+      psapi ? reinterpret_cast<TModuleName>(reinterpret_cast<void*>(GetProcAddress(psapi, "GetModuleFileNameExW")))
+            : nullptr;
+  std::vector<wchar_t> name(32768, L'\0');
+  const DWORD size = moduleName ? moduleName(process, nullptr, name.data(), static_cast<DWORD>(name.size())) : 0;
+  name.resize(size + 1);
+  return name;
+}
+
+// The file a process runs, opened for its identity; invalid when the system
+// cannot tell.
+THandle ImageFileOf(HANDLE process, const std::string& startedAs) {
+  const std::vector<wchar_t> image = ImageOf(process, startedAs);
+  return THandle(CreateFileW(image.data(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                             nullptr));
 }
 
 // The program starts itself again by name, as a handle cannot be started.
@@ -109,12 +136,47 @@ std::vector<wchar_t> ImageOf(HANDLE process, const std::string& startedAs) {
 bool RunsHeldFile(HANDLE child, const std::string& startedAs, const TWin32FileSystem& files) {
   TFileIdentity held;
   if (!files.ProgramFileIdentity(held)) return false;
-  const std::vector<wchar_t> image = ImageOf(child, startedAs);
-  const THandle file(CreateFileW(image.data(), FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 0, nullptr));
+  const THandle file = ImageFileOf(child, startedAs);
   TFileIdentity running;
   return file.Valid() && IdentityOf(file.Get(), running) && running == held;
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  TFileIdentity first, second;
+  return IdentityOf(a, first) && IdentityOf(b, second) && first == second;
+}
+
+// The process that started this one, while it still runs: its number is
+// taken from the system's list, and a process of that number that started
+// after this one is some other process that took the number over.
+THandle ParentProcess() {
+  const THandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.Valid()) return THandle();
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  DWORD parentId = 0;
+  const DWORD self = GetCurrentProcessId();
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry))
+    if (entry.th32ProcessID == self) parentId = entry.th32ParentProcessID;
+  if (parentId == 0) return THandle();
+  THandle parent(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, parentId));
+  FILETIME parentStart, selfStart, unused;
+  if (!parent.Valid() || !GetProcessTimes(parent.Get(), &parentStart, &unused, &unused, &unused) ||
+      !GetProcessTimes(GetCurrentProcess(), &selfStart, &unused, &unused, &unused) ||
+      CompareFileTime(&parentStart, &selfStart) > 0)
+    return THandle();
+  return parent;
+}
+
+// Loading a DLL on request is for the setup that started this process to
+// register its components: a request from anyone else (a script using the
+// program to load a DLL of its choosing) is refused before anything loads.
+bool RequestedBySetup() {
+  const THandle parent = ParentProcess();
+  if (!parent.Valid()) return false;
+  const THandle parentImage = ImageFileOf(parent.Get(), "");
+  const THandle ownImage = ImageFileOf(GetCurrentProcess(), ModulePath());
+  return parentImage.Valid() && ownImage.Valid() && SameFile(parentImage.Get(), ownImage.Get());
 }
 
 }  // namespace
@@ -139,7 +201,9 @@ std::string RegistrationPath(const std::string& commandLine) {
 void HandleRegistrationRequest(const char* commandLine) {
   if (!commandLine) return;
   const std::string path = RegistrationPath(commandLine);
-  if (!path.empty()) RegisterAndEnd(path);
+  if (path.empty()) return;
+  if (!RequestedBySetup()) ExitProcess(kChildRefused);
+  RegisterAndEnd(path);
 }
 
 os::TComponentOutcome TWin32SystemChanges::RegisterComponent(const std::string& path,

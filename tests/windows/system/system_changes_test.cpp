@@ -228,6 +228,41 @@ TEST(Win32Components, TheChildRunsOnlyWhenItIsTheHeldProgramFile) {
   EXPECT_EQ(changes.RegisterComponent(component, {}).result, os::TComponentResult::NotRun);
 }
 
+// The registration switch loads a DLL only for the setup that started the
+// process: the same program started by anything else (here a command
+// interpreter, as a script would) refuses before it loads anything.
+TEST(Win32Components, OnlyASetupOfThisRunMayAskForARegistration) {
+  const test::TScratchFolder folder;
+  const std::string copy = folder / "orvcomp_registers.dll";
+  ASSERT_TRUE(CopyFileA(Beside("orvcomp_registers.dll").c_str(), copy.c_str(), FALSE));
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  std::string commandLine = std::string("\"") + system + "\\cmd.exe\" /c \"\"" + self + "\" " + kRegisterSwitch +
+                            "\"" + copy + "\"\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             nullptr, &startup, &started));
+  WaitForSingleObject(started.hProcess, 60000);
+  DWORD code = 0;
+  GetExitCodeProcess(started.hProcess, &code);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  EXPECT_EQ(code, 0x20000003u) << "refused";
+  EXPECT_EQ(GetFileAttributesA((copy + ".registered").c_str()), INVALID_FILE_ATTRIBUTES) << "nothing was loaded";
+
+  // Asked by the program itself, the same component registers.
+  TWin32FileSystem files;
+  const auto held = files.OpenProgramFile();
+  ASSERT_TRUE(held);
+  TWin32SystemChanges changes(&files);
+  EXPECT_EQ(changes.RegisterComponent(copy, {}).result, os::TComponentResult::Registered);
+  EXPECT_NE(GetFileAttributesA((copy + ".registered").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
 }  // namespace orv::win32
 
