@@ -35,7 +35,7 @@ namespace {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::win32::RestrictDllSearch();
   // A registration child does its one job and ends; it reads no package.
-  orv::win32::HandleRegistrationRequest(GetCommandLineA());
+  orv::win32::HandleServerRequest(GetCommandLineA());
   orv::win32::TWin32FileSystem files;
   // Long work lets messages through with the GUI layer's pump, so that the
   // dialog keys and a handler's error are served there as in its own loops.

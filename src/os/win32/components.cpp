@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/win32/file_identity.h"
@@ -49,7 +50,7 @@ LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
-[[noreturn]] void RegisterAndEnd(const std::string& path) {
+[[noreturn]] void CallServerAndEnd(const std::string& path, const char* entryPoint) {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(EndOnException);
   // Components written for the usual registration tools expect COM to be
@@ -58,7 +59,7 @@ LONG WINAPI EndOnException(EXCEPTION_POINTERS* exception) {
   HMODULE module = LoadComponent(path);
   if (!module) ExitProcess(kChildNotLoaded);
   auto registerServer =
-      reinterpret_cast<TRegisterServer>(reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+      reinterpret_cast<TRegisterServer>(reinterpret_cast<void*>(GetProcAddress(module, entryPoint)));
   DWORD code = kChildNoEntryPoint;
   if (registerServer) {
     const HRESULT result = registerServer();
@@ -181,7 +182,7 @@ bool RequestedBySetup() {
 
 }  // namespace
 
-std::string RegistrationPath(const std::string& commandLine) {
+std::string ServerRequestPath(const std::string& commandLine, const char* switchWord) {
   size_t i = 0;
   if (i < commandLine.size() && commandLine[i] == '"') {
     const auto close = commandLine.find('"', 1);
@@ -190,7 +191,7 @@ std::string RegistrationPath(const std::string& commandLine) {
     while (i < commandLine.size() && commandLine[i] != ' ' && commandLine[i] != '\t') ++i;
   }
   while (i < commandLine.size() && (commandLine[i] == ' ' || commandLine[i] == '\t')) ++i;
-  const std::string word = kRegisterSwitch;
+  const std::string word = switchWord;
   if (commandLine.compare(i, word.size(), word) != 0) return {};
   std::string path = commandLine.substr(i + word.size());
   while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
@@ -198,31 +199,34 @@ std::string RegistrationPath(const std::string& commandLine) {
   return path;
 }
 
-void HandleRegistrationRequest(const char* commandLine) {
+void HandleServerRequest(const char* commandLine) {
   if (!commandLine) return;
-  const std::string path = RegistrationPath(commandLine);
-  if (path.empty()) return;
-  if (!RequestedBySetup()) ExitProcess(kChildRefused);
-  RegisterAndEnd(path);
+  for (const auto& [word, entryPoint] : {std::pair{kRegisterSwitch, "DllRegisterServer"},
+                                         std::pair{kUnregisterSwitch, "DllUnregisterServer"}}) {
+    const std::string path = ServerRequestPath(commandLine, word);
+    if (path.empty()) continue;
+    if (!RequestedBySetup()) ExitProcess(kChildRefused);
+    CallServerAndEnd(path, entryPoint);
+  }
 }
 
-os::TComponentOutcome TWin32SystemChanges::RegisterComponent(const std::string& path,
-                                                             const std::function<void()>& whileWaiting) {
+os::TComponentOutcome RunServerChild(const char* switchWord, const std::string& path,
+                                     const std::function<void()>& whileWaiting, const TWin32FileSystem* files) {
   const std::string program = ModulePath();
-  std::string commandLine = "\"" + program + "\" " + kRegisterSwitch + "\"" + path + "\"";
+  std::string commandLine = "\"" + program + "\" " + switchWord + "\"" + path + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION started{};
-  const DWORD creation = files_ ? CREATE_SUSPENDED : 0;
+  const DWORD creation = files ? CREATE_SUSPENDED : 0;
   if (program.empty() || !CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, creation,
                                          nullptr, nullptr, &startup, &started))
     return {os::TComponentResult::NotRun, GetLastError()};
   const THandle process(started.hProcess);
   const THandle thread(started.hThread);
-  if (files_) {
-    if (!RunsHeldFile(process.Get(), program, *files_)) {
+  if (files) {
+    if (!RunsHeldFile(process.Get(), program, *files)) {
       TerminateProcess(process.Get(), ERROR_FILE_INVALID);
       WaitForSingleObject(process.Get(), INFINITE);
       return {os::TComponentResult::NotRun, ERROR_FILE_INVALID};
@@ -234,6 +238,11 @@ os::TComponentOutcome TWin32SystemChanges::RegisterComponent(const std::string& 
   DWORD code = 0;
   if (!GetExitCodeProcess(process.Get(), &code)) return {os::TComponentResult::NotRun, GetLastError()};
   return OutcomeOf(code);
+}
+
+os::TComponentOutcome TWin32SystemChanges::RegisterComponent(const std::string& path,
+                                                             const std::function<void()>& whileWaiting) {
+  return RunServerChild(kRegisterSwitch, path, whileWaiting, files_);
 }
 
 }  // namespace orv::win32

@@ -1,25 +1,43 @@
-// Component self-registration in a child process: the setup program starts
-// itself again with "/REGSERVER:" and the component's path, and that process
-// loads the component, calls its DllRegisterServer and ends with the outcome
-// as its exit code. A component that crashes or corrupts memory then takes
-// only the child down, and the installation counts it as failed.
+// Component registration and unregistration in a child process: the program
+// starts itself again with "/REGSERVER:" (or "/UNREGSERVER:") and the
+// component's path, and that process loads the component, calls its
+// DllRegisterServer (or DllUnregisterServer) and ends with the outcome as its
+// exit code. A component that crashes or corrupts memory then takes only the
+// child down, and the run counts it as failed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+// The system header first, so that os.h's DeleteFile keeps its name.
+#include "base/win32/windows_api.h"
+#include "os/os.h"
 
 namespace orv::win32 {
 
-// The switch that makes the program a registration child.
+class TWin32FileSystem;
+
+// The switches that make the program such a child.
 constexpr const char* kRegisterSwitch = "/REGSERVER:";
+constexpr const char* kUnregisterSwitch = "/UNREGSERVER:";
 
-// When the command line asks for a registration, performs it and ends the
-// process with its exit code; otherwise returns at once. Called first thing
-// by the program entry, before anything else of the setup runs.
-void HandleRegistrationRequest(const char* commandLine);
+// When the command line asks for a registration or an unregistration, and
+// the process that started this one runs the same program file, performs it
+// and ends the process with its exit code; a request from anyone else ends
+// the process at once, nothing loaded. Otherwise returns at once. Called
+// first thing by a program entry.
+void HandleServerRequest(const char* commandLine);
 
-// The component path a registration command line carries; empty when the
-// command line is not one.
-std::string RegistrationPath(const std::string& commandLine);
+// The component path a command line carries after the switch; empty when the
+// command line is not such a request.
+std::string ServerRequestPath(const std::string& commandLine, const char* switchWord);
+
+// Starts the program again as a child for the switch, waits for it (calling
+// whileWaiting between waits) and tells how it ended. With files, the child
+// is started suspended and runs only when its image is the program file
+// files holds.
+os::TComponentOutcome RunServerChild(const char* switchWord, const std::string& path,
+                                     const std::function<void()>& whileWaiting, const TWin32FileSystem* files);
 
 }  // namespace orv::win32

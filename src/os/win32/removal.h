@@ -1,18 +1,12 @@
 // The removal services as Win32 gives them. Components are unregistered in a
-// child process, as they were registered: the uninstaller starts itself again
-// with "/UNREGSERVER:" and the component's path.
+// child process, as they were registered (os/win32/components.h): the
+// uninstaller starts itself again with "/UNREGSERVER:" and the component's
+// path.
 #pragma once
 
 #include "os/removal.h"
 
 namespace orv::win32 {
-
-constexpr const char* kUnregisterSwitch = "/UNREGSERVER:";
-
-// When the command line asks for an unregistration, performs it and ends the
-// process with its outcome; otherwise returns at once. Called first thing by
-// the uninstaller's entry.
-void HandleUnregistrationRequest(const char* commandLine);
 
 class TWin32Removal : public os::TRemoval {
  public:

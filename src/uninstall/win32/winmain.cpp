@@ -13,6 +13,7 @@
 // After the Windows headers, which it needs.
 #include <sddl.h>
 
+#include "os/win32/components.h"
 #include "os/win32/dll_search.h"
 #include "os/win32/file_stream.h"
 #include "os/win32/file_system.h"
@@ -209,7 +210,7 @@ void ScheduleOwnRemoval() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   orv::win32::RestrictDllSearch();
-  orv::win32::HandleUnregistrationRequest(GetCommandLineA());
+  orv::win32::HandleServerRequest(GetCommandLineA());
   THandOver handOver;
   const bool isCopy = ReadHandOver(GetCommandLineA(), handOver);
   if (!isCopy) HandOverToCopy();

@@ -31,7 +31,7 @@ TEST(RegistrationSwitch, PathAfterTheProgramName) {
       {"setup.exe", ""},
       {"\"C:\\x /REGSERVER:y\\setup.exe\"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(RegistrationPath(c.line), c.path) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(ServerRequestPath(c.line, kRegisterSwitch), c.path) << c.line;
 }
 
 class Win32WritingTest : public ::testing::Test {
@@ -268,7 +268,7 @@ TEST(Win32Components, OnlyASetupOfThisRunMayAskForARegistration) {
 
 int main(int argc, char** argv) {
   // The components' registration children are this program started again.
-  orv::win32::HandleRegistrationRequest(GetCommandLineA());
+  orv::win32::HandleServerRequest(GetCommandLineA());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
