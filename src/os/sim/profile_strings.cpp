@@ -117,4 +117,29 @@ bool TSimSystemChanges::WriteProfileText(const std::string& file, const std::str
   return stream->Write(text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
 }
 
+// As the system's profile functions: the key's line goes, and a section left
+// without any line goes with its header.
+bool TSimSystemChanges::DeleteProfileKey(const std::string& file, const std::string& section,
+                                         const std::string& key) {
+  events.push_back("DeleteProfileKey " + file + " [" + section + "] " + key);
+  if (!files_.FileExists(file)) return true;
+  auto lines = SplitLines(files_.ReadFile(file));
+  TSectionRange range = FindSection(lines, section);
+  if (range.header == std::string::npos) return true;
+  for (size_t i = range.header + 1; i < range.end; ++i)
+    if (IsKey(lines[i], key)) {
+      lines.erase(lines.begin() + static_cast<long>(i));
+      --range.end;
+      break;
+    }
+  bool holdsLines = false;
+  for (size_t i = range.header + 1; i < range.end; ++i) holdsLines = holdsLines || !Trim(lines[i]).empty();
+  if (!holdsLines)
+    lines.erase(lines.begin() + static_cast<long>(range.header), lines.begin() + static_cast<long>(range.end));
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  auto stream = files_.Open(file, os::TOpenMode::Create);
+  return stream && stream->Write(text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
+}
+
 }  // namespace orv::sim

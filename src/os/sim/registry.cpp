@@ -59,6 +59,8 @@ class TSimKeyHandle : public os::TRegistryKey {
 
 }  // namespace
 
+std::string KeyName(os::TRegRoot root, const std::string& path) { return MapKey(root, Normalise(path)); }
+
 TSimRegistry::TKey* TSimRegistry::Find(os::TRegRoot root, const std::string& path) {
   const auto found = keys_.find(MapKey(root, Normalise(path)));
   return found == keys_.end() ? nullptr : &found->second;

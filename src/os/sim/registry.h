@@ -11,6 +11,11 @@
 
 namespace orv::sim {
 
+// The key under which the simulated registry keeps a path of a root: the
+// root's number, a backslash and the path upper-cased, without leading,
+// trailing or doubled backslashes.
+std::string KeyName(os::TRegRoot root, const std::string& path);
+
 class TSimRegistry : public os::TRegistry {
  public:
   std::unique_ptr<os::TRegistryKey> OpenForReading(os::TRegRoot root, const std::string& path) override;

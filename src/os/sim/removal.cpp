@@ -11,16 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Normalise(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
-    out += c;
-  }
-  if (!out.empty() && out.back() == '\\') out.pop_back();
-  return out;
-}
-
 std::string Hex(const std::vector<uint8_t>& data) {
   static const char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -37,13 +27,13 @@ bool TSimRegistry::DeleteValue(os::TRegRoot root, const std::string& path, const
   TKey* key = Find(root, path);
   if (!key || key->denied) return false;
   for (const auto& denied : writeDenied_)
-    if ((std::to_string(root) + "\\" + UpperAscii(Normalise(path)) + "\\").compare(0, denied.size(), denied) == 0)
+    if ((KeyName(root, path) + "\\").compare(0, denied.size(), denied) == 0)
       return false;
   return key->values.erase(UpperAscii(name)) != 0;
 }
 
 bool TSimRegistry::DeleteEmptyKey(os::TRegRoot root, const std::string& path) {
-  const std::string mapKey = std::to_string(root) + "\\" + UpperAscii(Normalise(path));
+  const std::string mapKey = KeyName(root, path);
   const auto found = keys_.find(mapKey);
   if (found == keys_.end() || found->second.denied || !found->second.values.empty()) return false;
   const auto next = std::next(found);
@@ -94,62 +84,8 @@ os::TComponentOutcome TSimRemoval::UnregisterComponent(const std::string& path,
   return {os::TComponentResult::Registered, 0};
 }
 
-namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool IsHeader(const std::string& line) { return Trim(line).starts_with("["); }
-
-std::string HeaderName(const std::string& line) {
-  const std::string t = Trim(line);
-  const auto close = t.find(']');
-  return UpperAscii(Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-}
-
-}  // namespace
-
-// As the system's profile functions: the key's line goes, and a section left
-// without any line goes with its header.
 bool TSimRemoval::DeleteProfileKey(const std::string& file, const std::string& section, const std::string& key) {
-  machine_.changes.events.push_back("DeleteProfileKey " + file + " [" + section + "] " + key);
-  if (!machine_.files.FileExists(file)) return true;
-  std::vector<std::string> lines;
-  std::string line;
-  for (uint8_t b : machine_.files.ReadFile(file)) {
-    if (b == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += static_cast<char>(b);
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  size_t header = lines.size();
-  for (size_t i = 0; i < lines.size() && header == lines.size(); ++i)
-    if (IsHeader(lines[i]) && HeaderName(lines[i]) == UpperAscii(Trim(section))) header = i;
-  if (header == lines.size()) return true;
-  size_t end = header + 1;
-  while (end < lines.size() && !IsHeader(lines[end])) ++end;
-  for (size_t i = header + 1; i < end; ++i) {
-    const auto equals = lines[i].find('=');
-    if (equals != std::string::npos && UpperAscii(Trim(lines[i].substr(0, equals))) == UpperAscii(Trim(key))) {
-      lines.erase(lines.begin() + static_cast<long>(i));
-      --end;
-      break;
-    }
-  }
-  bool holdsLines = false;
-  for (size_t i = header + 1; i < end; ++i) holdsLines = holdsLines || !Trim(lines[i]).empty();
-  if (!holdsLines) lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
-  std::string text;
-  for (const auto& l : lines) text += l + "\r\n";
-  auto stream = machine_.files.Open(file, os::TOpenMode::Create);
-  return stream && stream->Write(text.data(), static_cast<int64_t>(text.size())) == static_cast<int64_t>(text.size());
+  return machine_.changes.DeleteProfileKey(file, section, key);
 }
 
 bool TSimRemoval::UnloadFontResource(const std::string& file) {

@@ -40,6 +40,8 @@ class TSimSystemChanges : public os::TSystemChanges {
                                 const std::string& key) override;
   bool WriteProfileText(const std::string& file, const std::string& section,
                           const std::string& key, const std::string& value) override;
+  // The key's line removed, and its section when nothing is left in it.
+  bool DeleteProfileKey(const std::string& file, const std::string& section, const std::string& key);
   void BeginShellLinks() override;
   void EndShellLinks() override;
   os::TLinkResult CreateShellLink(const std::string& path, const os::TShellLink& link) override;
