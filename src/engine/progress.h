@@ -44,7 +44,7 @@ class TProgress : public TStepProgress {
   // Letting messages through costs a round trip to the window system; with
   // thousands of small files, doing it for every one costs seconds, while
   // this often is still more than a screen shows.
-  static constexpr uint32_t kResponsiveMs = 10;
+  static constexpr uint32_t kResponsiveMs = 40;
 
   // page may be null: nothing is shown, everything else happens.
   TProgress(os::TProcess& process, TInstallLog& log, TInstallPage* page)

@@ -3,6 +3,8 @@
 // and the insert-disk prompt, and that no failure leaves a half-written file.
 #include <gtest/gtest.h>
 
+#include "engine/progress.h"
+
 #include "engine/extraction.h"
 #include "engine/file_entry.h"
 #include "install_fixture.h"
@@ -187,7 +189,8 @@ TEST_P(ExtractionTest, WithoutMovingOpenFilesTheMoveByNameInstalls) {
 TEST_P(ExtractionTest, ALargeFileKeepsTheWindowResponsive) {
   package.files = {{"C:\\Target\\big.bin", 1, kEntryTime, 1, 32, Noise(400000, 5)}};
   Prepare();
-  machine.process.ticksPerQuery = 4;
+  // The clock moves a good part of the responsive interval per look at it.
+  machine.process.ticksPerQuery = TProgress::kResponsiveMs * 2 / 5;
   const int before = machine.process.pumps;
   EXPECT_EQ(Extract(), 0);
   EXPECT_GE(machine.process.pumps - before, 10) << "400 KB in 8 KiB pieces, a pump every few pieces";
