@@ -84,7 +84,7 @@ struct TInstallPackage {
       package.record.settings.Set(35, checksumOverride);
       setupContent = SetupContentAsIs();
     }
-    const auto setupBlock = EncodeBlock(setupContent, true, kTestLzma);
+    const auto setupBlock = EncodeBlock(setupContent, package.compressed, kTestLzma);
     return singleBlock ? AssembleSingle(setupBlock) : AssemblePerFile(setupBlock);
   }
 
@@ -127,14 +127,14 @@ struct TInstallPackage {
       const auto record = Record(f.content);
       content.insert(content.end(), record.begin(), record.end());
     }
-    return Assemble(setupBlock, EncodeBlock(content, true, kTestLzma), {});
+    return Assemble(setupBlock, EncodeBlock(content, package.compressed, kTestLzma), {});
   }
 
   TBuiltInstaller AssemblePerFile(const std::vector<uint8_t>& setupBlock) {
     std::vector<uint8_t> sequence;
     std::vector<int64_t> sizes;
     for (const auto& f : files) {
-      const auto block = EncodeBlock(Record(f.content), true, kTestLzma);
+      const auto block = EncodeBlock(Record(f.content), package.compressed, kTestLzma);
       sizes.push_back(static_cast<int64_t>(block.size()));
       sequence.insert(sequence.end(), block.begin(), block.end());
     }
