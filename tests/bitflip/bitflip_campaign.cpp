@@ -297,6 +297,7 @@ int Main(int argc, char** argv) {
 
   size_t flips = 0, same = 0, refused = 0, other = 0;
   std::vector<std::string> others;
+  std::vector<size_t> harmless;  // the offsets of the first kind: bytes nothing reads, or reads to the same end
   const auto start = std::chrono::steady_clock::now();
   for (size_t offset = options.first; offset < packageSize && flips < options.count; offset += options.stride) {
     TBytes damaged = intact;
@@ -305,6 +306,7 @@ int Main(int argc, char** argv) {
     ++flips;
     if (run.after == reference.after) {
       ++same;
+      harmless.push_back(offset);
     } else if (run.after.exitCode == kExitCorrupt && ChangedNothing(run.after, run.before)) {
       ++refused;
     } else {
@@ -322,6 +324,11 @@ int Main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("flips: %zu in %.1f s\n", flips, seconds);
   std::printf("(a) installed exactly what the intact package installs: %zu\n", same);
+  if (!harmless.empty() && harmless.size() <= 64) {
+    std::printf("    at package offsets");
+    for (const size_t offset : harmless) std::printf(" %zu", offset);
+    std::printf("\n");
+  }
   std::printf("(b) exit 2 before any change:                           %zu\n", refused);
   std::printf("(c) anything else:                                      %zu\n", other);
   for (const auto& line : others) std::printf("  %s\n", line.c_str());
