@@ -21,6 +21,7 @@ if [ ${#targets[@]} -eq 0 ]; then
     case $(basename "$program") in fuzz_make_*) continue ;; esac
     [ -x "$program" ] && [ -f "$program" ] && targets+=("$(basename "$program")")
   done
+  [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $bin"; exit 2; }
 fi
 # The simulated machines of the engine's targets live under TMPDIR: memory
 # when there is some, so that a run costs no disk writes.
