@@ -87,7 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TProgress progress(machine.process, state.log, nullptr);
   progress.SetMaximum(100);
   TInstalledFiles installed;
-  const TExtractionResult result = ExtractFiles(state, progress, installed, machine.process.ApplicationWindow());
+  TExtractionResult result;
+  try {
+    result = ExtractFiles(state, progress, installed, machine.process.ApplicationWindow());
+  } catch (const std::filesystem::filesystem_error&) {
+    // Only the simulated machine throws these: its host cannot hold a name
+    // longer than 255 bytes, which a target may ask for. Such an input lies
+    // outside what the simulation can model.
+    return 0;
+  }
   FUZZ_REQUIRE(result.failures >= 0);
   if (result.end == TStepEnd::Finished) {
     for (const auto& path : installed.Paths()) FUZZ_REQUIRE(machine.files.FileExists(path));

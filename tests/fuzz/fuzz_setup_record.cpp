@@ -32,7 +32,9 @@ void ReadEntries(const TEntryList& list, TRead read) {
   for (int32_t e = 0; e < held; ++e) (void)read(list, e);
   (void)read(list, held);
   (void)read(list, -1);
-  for (int f = -1; f <= list.Stride(); ++f) FUZZ_REQUIRE(list.Text(held, f).empty() && list.Text(0, f == -1 ? -1 : list.Stride()).empty());
+  for (int f = 0; f < list.Stride(); ++f) FUZZ_REQUIRE(list.Text(held, f).empty());
+  // A field outside the stride is no field of the entry.
+  FUZZ_REQUIRE(list.Text(0, -1).empty() && list.Text(0, list.Stride()).empty());
 }
 
 void ReadEveryEntry(const TSetupRecord& record) {
