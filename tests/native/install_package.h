@@ -87,7 +87,7 @@ struct TInstallPackage {
       package.record.settings.Set(35, checksumOverride);
       setupContent = SetupContentAsIs();
     }
-    const auto setupBlock = EncodeBlock(setupContent, true, kTestLzma);
+    const auto setupBlock = EncodeBlock(setupContent, package.compressed, kTestLzma);
     return singleBlock ? AssembleSingle(setupBlock) : AssemblePerFile(setupBlock);
   }
 
