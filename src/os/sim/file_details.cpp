@@ -143,18 +143,22 @@ os::TFileTime TSimFileSystem::CreationTime(const std::string& path) {
   return found == creation_.end() ? 0 : found->second;
 }
 
+// A name the host cannot hold (a part longer than it allows) is no file, as
+// on the real system: the forms that report instead of throwing.
 uint32_t TSimFileSystem::Attributes(const std::string& path) {
   const fs::path host = HostPath(path);
-  if (fs::is_symlink(host)) return os::kAttributeDirectory | os::kAttributeReparsePoint;
-  if (fs::is_directory(host)) return os::kAttributeDirectory;
-  if (!fs::is_regular_file(host)) return os::kNoAttributes;
+  std::error_code ec;
+  if (fs::is_symlink(host, ec)) return os::kAttributeDirectory | os::kAttributeReparsePoint;
+  if (fs::is_directory(host, ec)) return os::kAttributeDirectory;
+  if (!fs::is_regular_file(host, ec)) return os::kNoAttributes;
   const auto found = attributes_.find(host.string());
   return found == attributes_.end() ? os::kAttributeArchive : found->second;
 }
 
 bool TSimFileSystem::SetAttributes(const std::string& path, uint32_t attributes) {
   const fs::path host = HostPath(path);
-  if (!fs::is_regular_file(host) || Locked(host)) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(host, ec) || Locked(host)) return false;
   attributes_[host.string()] = attributes & ~os::kAttributeDirectory;
   return true;
 }
