@@ -113,6 +113,11 @@ def catch_installing(w, number):
     while time.monotonic() < deadline and w.alive():
         panel = w.panel()
         if panel == "installingPanel":
+            # The page as a person sees it: once the run has shown its first
+            # status, and the window has had a moment to paint it.
+            w.wait(lambda: not w.alive() or w.panel() != "installingPanel" or w.text("statusLabel"),
+                   timeout=5, what="the first status")
+            time.sleep(0.2)
             return w.shot("%02d-installing" % number)
         if panel == "welcomeFinishPanel":
             return None
