@@ -115,8 +115,9 @@ def catch_installing(w, number):
         if panel == "installingPanel":
             # The page as a person sees it: once the run has shown its first
             # status, and the window has had a moment to paint it.
-            w.wait(lambda: not w.alive() or w.panel() != "installingPanel" or w.text("statusLabel"),
-                   timeout=5, what="the first status")
+            deadline_status = time.monotonic() + 5
+            while time.monotonic() < deadline_status and first_status_pending(w):
+                time.sleep(0.05)
             time.sleep(0.2)
             return w.shot("%02d-installing" % number)
         if panel == "welcomeFinishPanel":
@@ -132,6 +133,14 @@ def screen_shot(session):
     small = whole.with_name("00-screen-small.png")
     subprocess.run(["convert", str(whole), "-resize", "50%", str(small)], check=True)
     return small
+
+
+def first_status_pending(w):
+    """True while the installing page shows and its status is still empty."""
+    try:
+        return w.panel() == "installingPanel" and not w.text("statusLabel")
+    except AssertionError:  # the wizard is gone
+        return False
 
 
 # A font for the pictures' names under them; without one they go unnamed.
