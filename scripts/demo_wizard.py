@@ -113,12 +113,6 @@ def catch_installing(w, number):
     while time.monotonic() < deadline and w.alive():
         panel = w.panel()
         if panel == "installingPanel":
-            # The page as a person sees it: once the run has shown its first
-            # status, and the window has had a moment to paint it.
-            deadline_status = time.monotonic() + 5
-            while time.monotonic() < deadline_status and first_status_pending(w):
-                time.sleep(0.05)
-            time.sleep(0.2)
             return w.shot("%02d-installing" % number)
         if panel == "welcomeFinishPanel":
             return None
@@ -133,14 +127,6 @@ def screen_shot(session):
     small = whole.with_name("00-screen-small.png")
     subprocess.run(["convert", str(whole), "-resize", "50%", str(small)], check=True)
     return small
-
-
-def first_status_pending(w):
-    """True while the installing page shows and its status is still empty."""
-    try:
-        return w.panel() == "installingPanel" and not w.text("statusLabel")
-    except AssertionError:  # the wizard is gone
-        return False
 
 
 # A font for the pictures' names under them; without one they go unnamed.
