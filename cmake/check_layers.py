@@ -3,8 +3,8 @@
 
 Each folder of src/ may include itself and the folders below it, as the
 libraries in src/CMakeLists.txt link them. The Win32 and simulated
-implementations are included only by themselves, the programs' entries (app/,
-uninstall/win32/) and the tests; the package tool reaches the base and the package format only.
+implementations are included only by themselves, app/ (which holds both
+programs' entries) and the tests; the package tool reaches the base and the package format only.
 Usage: check_layers.py SOURCE_ROOT
 """
 import os
@@ -20,22 +20,19 @@ BELOW = {
     'engine': {'base', 'format', 'os'},
     'ui': {'base'},
     'wizard': {'base', 'format', 'os', 'engine', 'ui'},
-    'app': {'base', 'format', 'os', 'engine', 'ui', 'wizard'},
+    'app': {'base', 'format', 'os', 'engine', 'ui', 'wizard', 'uninstall'},
     'uninstall': {'base', 'format', 'os', 'ui'},
     'tools': {'base', 'format'},
 }
 # Implementations behind an interface folder: the folder they implement may
 # be included by them, and only these may include them.
 IMPLEMENTATIONS = {
-    'os/win32': {'os/win32', 'app', 'uninstall/win32'},
+    'os/win32': {'os/win32', 'app'},
     'os/sim': {'os/sim'},
-    'ui/win32': {'ui/win32', 'app', 'uninstall/win32'},
+    'ui/win32': {'ui/win32', 'app'},
     'ui/headless': {'ui/headless'},
-    'base/win32': {'base/win32', 'os/win32', 'ui/win32', 'app', 'uninstall/win32'},
+    'base/win32': {'base/win32', 'os/win32', 'ui/win32', 'app'},
 }
-# Program entries beside app/: each puts the real services together for its
-# own program, so it may include the Win32 implementations.
-ENTRIES = {'uninstall/win32'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -45,7 +42,7 @@ def folder_of(path):
     if len(parts) < 2 or parts[0] not in BELOW:
         return None
     sub = '/'.join(parts[:2])
-    return sub if sub in IMPLEMENTATIONS or sub in ENTRIES else parts[0]
+    return sub if sub in IMPLEMENTATIONS else parts[0]
 
 
 def allowed(here, target):

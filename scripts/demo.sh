@@ -22,7 +22,7 @@ INSTALLER=$OUT/northwind-notes-setup.exe
 # The example ships the real uninstaller: a copy of examples/ with the built
 # uninstall.exe in place of the placeholder the source tree keeps.
 cp -r examples "$OUT/example"
-cp build/windows/src/uninstall/win32/uninstall.exe "$OUT/example/files/Uninstall.exe"
+cp build/windows/src/app/uninstall.exe "$OUT/example/files/Uninstall.exe"
 echo "== building the example installer: $INSTALLER"
 "$PKGTOOL" build "$OUT/example/manifest.json" "$STUB" "$INSTALLER"
 "$PKGTOOL" verify "$INSTALLER"

@@ -20,7 +20,7 @@ SOURCE_DIR = Path(__file__).resolve().parents[2]
 WINDOWS_BUILD = Path(os.environ.get("ORV_WINDOWS_BUILD", SOURCE_DIR / "build" / "windows"))
 SETUP_EXE = Path(os.environ.get("ORV_SETUP_EXE", WINDOWS_BUILD / "src" / "app" / "setup.exe"))
 UNINSTALL_EXE = Path(os.environ.get("ORV_UNINSTALL_EXE",
-                                    WINDOWS_BUILD / "src" / "uninstall" / "win32" / "uninstall.exe"))
+                                    WINDOWS_BUILD / "src" / "app" / "uninstall.exe"))
 DRIVER_EXE = Path(os.environ.get("ORV_DRIVER", WINDOWS_BUILD / "tests" / "windows" / "orvdrive.exe"))
 BUILDER_STAND_IN = Path(os.environ.get("ORV_BUILDER_STAND_IN",
                                        WINDOWS_BUILD / "tests" / "windows" / "orvanta.exe"))

@@ -29,15 +29,16 @@ CASES = [
     ('tools/pkgtool/main.cpp', 'os/os.h', False),
     ('src/uninstall/removal_run.cpp', 'format/uninstall_log_reader.h', True),
     ('src/uninstall/removal_run.cpp', 'ui/form.h', True),
-    ('src/uninstall/win32/winmain.cpp', 'os/win32/process.h', True),
-    ('src/uninstall/win32/winmain.cpp', 'ui/win32/backend.h', True),
-    ('src/uninstall/win32/winmain.cpp', 'uninstall/uninstall_program.h', True),
+    ('src/app/uninstall_winmain.cpp', 'os/win32/process.h', True),
+    ('src/app/uninstall_winmain.cpp', 'ui/win32/backend.h', True),
+    ('src/app/uninstall_winmain.cpp', 'uninstall/uninstall_program.h', True),
     ('src/uninstall/removal_run.cpp', 'engine/macros.h', False),
     ('src/uninstall/removal_run.cpp', 'wizard/wizard.h', False),
     ('src/uninstall/removal_run.cpp', 'os/win32/process.h', False),
     ('src/uninstall/removal_run.cpp', 'os/sim/sim.h', False),
     ('src/engine/run.cpp', 'uninstall/removal_run.h', False),
-    ('src/app/winmain.cpp', 'uninstall/uninstall_program.h', False),
+    ('src/wizard/wizard.cpp', 'uninstall/uninstall_program.h', False),
+    ('src/uninstall/removal_run.cpp', 'app/startup.h', False),
 ]
 
 
